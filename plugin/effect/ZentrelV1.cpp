@@ -4,32 +4,19 @@
 
 namespace {
 
-struct ParamDeclaration {
-  ZentrelV1::ParamIndex index;
-  const char* name;
-  std::uint32_t type;
-  float defaultValue;
-};
+using namespace colourwave;
 
-constexpr ParamDeclaration paramDeclarations[ZentrelV1::paramTotal] = {
-    {ZentrelV1::Speed, "Speed", ParamTypeStandard, 0.5f},
-    {ZentrelV1::Phase, "Phase", ParamTypeStandard, 0.5f},
-    {ZentrelV1::Frequence, "Frequence", ParamTypeStandard, 0.2f},
-    {ZentrelV1::Saturation, "Saturation", ParamTypeStandard, 0.5f},
-    {ZentrelV1::RGBDecal, "RGBDecal", ParamTypeStandard, 0.0f},
-    {ZentrelV1::Amplitude, "Amplitude", ParamTypeStandard, 0.5f},
-    {ZentrelV1::Range, "Range", ParamTypeStandard, 0.5f},
-    {ZentrelV1::Threshold, "Threshold", ParamTypeStandard, 0.0f},
-    {ZentrelV1::ProcessAlpha, "Process Alpha", ParamTypeBoolean, 0.0f},
-};
+constexpr std::uint32_t TypeCodeOf(ParamKind kind) {
+  return kind == ParamKind::Switch ? ParamTypeBoolean : ParamTypeStandard;
+}
 
 }  // namespace
 
 ZentrelV1::ZentrelV1() {
   SetMinInputs(1);
   SetMaxInputs(1);
-  for (const ParamDeclaration& param : paramDeclarations) {
-    AddParam(param.index, param.name, param.type, param.defaultValue);
+  for (const ParamDefinition& param : parameters) {
+    AddParam(param.index, param.name, TypeCodeOf(param.kind), param.defaultValue);
     *ParamField(param.index) = param.defaultValue;
   }
 }

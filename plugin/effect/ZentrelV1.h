@@ -1,5 +1,6 @@
 #pragma once
 
+#include <colourwave/Parameters.h>
 #include <cstdint>
 
 #include "framework/CFreeFrameGLPlugin.h"
@@ -9,18 +10,8 @@
 // real time into wave phase, and one GLSL program per instance.
 class ZentrelV1 : public CFreeFrameGLPlugin {
  public:
-  enum ParamIndex : std::uint32_t {
-    Speed = 0,
-    Phase = 1,
-    Frequence = 2,
-    Saturation = 3,
-    RGBDecal = 4,
-    Amplitude = 5,
-    Range = 6,
-    Threshold = 7,
-    ProcessAlpha = 8,
-  };
-  static constexpr std::uint32_t paramTotal = 9;
+  using ParamIndex = colourwave::ParamIndex;
+  static constexpr std::uint32_t paramTotal = colourwave::paramCount;
 
   // Throws std::bad_alloc if a parameter cannot be registered; CreateEffect
   // turns that into ResultFailure.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 // One registered parameter: a node of the registry's list, in registration
 // order, owned by the registry.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "framework/CFFGLPluginManager.h"
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 // The base of every effect instance: the fifteen operations the entry point
 // drives an instance through, in their fixed slot order, each with a safe

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 class CFreeFrameGLPlugin;
 

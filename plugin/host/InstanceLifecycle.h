@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 class CFreeFrameGLPlugin;
 

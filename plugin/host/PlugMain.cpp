@@ -3,7 +3,7 @@
 #include "framework/CFreeFrameGLPlugin.h"
 #include "framework/PluginRegistration.h"
 #include "host/DescriptionInstance.h"
-#include "host/HostCall.h"
+#include <ffgl/HostCall.h>
 #include "host/InstanceLifecycle.h"
 
 namespace {

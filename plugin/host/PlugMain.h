@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "host/HostRecords.h"
-#include "platform/Export.h"
+#include <ffgl/Records.h>
+#include <ffgl/Export.h>
 
 // The plug-in's one export. Plug-in-wide calls ignore `instance`; the others
 // take a handle that code 18 returned and code 19 has not yet consumed. It

@@ -14,9 +14,9 @@
 
 #include "glcontext/HostGL.h"
 #include "glcontext/OffscreenContext.h"
-#include "host/HostCall.h"
-#include "host/HostRecords.h"
-#include "platform/Export.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
+#include <ffgl/Export.h>
 
 FFGL_EXPORT MixedValue FFGL_CALL plugMain(std::uint32_t code, MixedValue input, void* instance);
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "PluginLibrary.h"
-#include "host/HostCall.h"
-#include "host/HostRecords.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
 
 // The built ZentrelV1 library, loaded the way a host loads it. The path
 // comes from the build (ZENTREL_PLUGIN_PATH).

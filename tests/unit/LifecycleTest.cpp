@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "RecordingEffect.h"
-#include "host/HostCall.h"
+#include <ffgl/HostCall.h>
 #include "host/PlugMain.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "RenderOptions.h"
 #include "glcontext/HostGL.h"
 #include "glcontext/OffscreenContext.h"
-#include "host/HostCall.h"
+#include <ffgl/HostCall.h>
 #include "validate/AllocationCounter.h"
 
 namespace {

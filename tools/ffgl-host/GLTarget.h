@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "glcontext/HostGL.h"
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 // The texture that carries the input picture to the plug-in. With
 // `powerOfTwo` the picture sits in the bottom-left corner of a larger

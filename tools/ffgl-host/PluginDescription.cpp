@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "PluginLibrary.h"
-#include "host/HostCall.h"
-#include "host/HostRecords.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "PluginInstance.h"
 
 #include "RenderOptions.h"
-#include "host/HostCall.h"
+#include <ffgl/HostCall.h>
 
 namespace {
 

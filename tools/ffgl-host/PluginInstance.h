@@ -5,7 +5,7 @@
 
 #include "PluginDescription.h"
 #include "PluginLibrary.h"
-#include "host/HostRecords.h"
+#include <ffgl/Records.h>
 
 // One instance of a plug-in, made with code 18 in the GL context that is
 // current and destroyed with code 19 in the same context. Every answer is

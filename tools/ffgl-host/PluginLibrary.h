@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "host/HostCall.h"
-#include "host/HostRecords.h"
-#include "platform/Export.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
+#include <ffgl/Export.h>
 
 // A FreeFrame GL plug-in loaded the way a host loads it: by path, with
 // plugMain resolved by name. Nothing it answers is trusted by this class;

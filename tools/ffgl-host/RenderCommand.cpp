@@ -20,7 +20,7 @@
 #include "StandardStreams.h"
 #include "glcontext/HostGL.h"
 #include "glcontext/OffscreenContext.h"
-#include "host/HostCall.h"
+#include <ffgl/HostCall.h>
 
 namespace {
 

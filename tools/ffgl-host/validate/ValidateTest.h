@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/HostCall.h"
-#include "host/HostRecords.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
 
 class PluginLibrary;
 class GLHarness;

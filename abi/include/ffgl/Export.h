@@ -1,6 +1,6 @@
 #pragma once
 
-// The one place that knows how plugMain crosses the library boundary.
+// How plugMain crosses the library boundary, for plug-ins and hosts alike.
 //
 // 32-bit Windows hosts call plugMain with the Windows API convention: the
 // callee pops its three 4-byte arguments. The .def file then exports it
