@@ -17,6 +17,15 @@ native=(
   libegl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libglx-mesa0 mesa-utils
   libpng-dev libstb-dev
   ffmpeg valgrind apitrace binutils file
+  # The frei0r filter: its header, a SIMD library, and the real hosts that load it.
+  frei0r-plugins-dev libhwy-dev melt
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  # The web page and the ISF shader: the browser that the tests drive.
+  chromium
+  # ffgl-host: video files, the preview window.
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libglfw3-dev libimgui-dev
+  # Packages: dependency lists from shared libraries, a man page from --help.
+  dpkg-dev help2man fakeroot
 )
 i386=(
   gcc-multilib g++-multilib
@@ -40,6 +49,9 @@ missing=()
 for p in "${native[@]}" "${i386[@]}" "${windows[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+
+# Node.js may come from elsewhere with its own npm; Debian's is the fallback.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "install-deps.sh: installing ${missing[*]}"
