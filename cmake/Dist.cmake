@@ -1,6 +1,10 @@
 # "dist" target: gathers what ships from this build into
 # <source>/dist/<build directory name>/ (dist/windows-x64/ for the
-# windows-x64 preset): the plug-in, ffgl-host and INSTALL.txt.
+# windows-x64 preset): the plug-in, ffgl-host, INSTALL.txt, and whatever
+# other formats the build makes. A folder that ships a file says so before
+# this is included:
+#   set_property(GLOBAL APPEND PROPERTY ZENTREL_DIST_FILES <file or genex>)
+#   set_property(GLOBAL APPEND PROPERTY ZENTREL_DIST_DEPENDS <target>)
 #   cmake --build --preset windows-x64 --target dist
 
 get_filename_component(zentrel_dist_name "${CMAKE_BINARY_DIR}" NAME)
@@ -31,11 +35,14 @@ else()
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL.txt.in ${CMAKE_BINARY_DIR}/dist/INSTALL.txt @ONLY)
 
+get_property(zentrel_dist_files GLOBAL PROPERTY ZENTREL_DIST_FILES)
+get_property(zentrel_dist_depends GLOBAL PROPERTY ZENTREL_DIST_DEPENDS)
+
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zentrel_dist_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zentrel_dist_dir}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ZentrelV1> $<TARGET_FILE:ffgl-host>
-          ${CMAKE_BINARY_DIR}/dist/INSTALL.txt ${zentrel_dist_dir}
+          ${CMAKE_BINARY_DIR}/dist/INSTALL.txt ${zentrel_dist_files} ${zentrel_dist_dir}
   COMMAND ${CMAKE_COMMAND} -E echo "dist: ${zentrel_dist_dir}"
-  DEPENDS ZentrelV1 ffgl-host
+  DEPENDS ZentrelV1 ffgl-host ${zentrel_dist_depends}
   VERBATIM)
