@@ -19,9 +19,16 @@ export class Effect {
       throw new Error(`The ISF shader did not build: ${why}`);
     }
     this.time = 0;
+    this.source = null;
     const effect = this;
-    this.renderer.setDateUniforms = function setPageTime() {
+    // The renderer calls this after it has reset its texture units and
+    // before it binds its pass buffer, which takes the next free unit. An
+    // input pushed earlier would sit on the unit the buffer then takes over
+    // (the first frame would show black), so the input goes in here, once a
+    // frame, which also takes a video's new frame.
+    this.renderer.setDateUniforms = function setPageTimeAndInput() {
       this.setValue('TIME', effect.time);
+      if (effect.source) this.setValue('inputImage', effect.source);
     };
   }
 
@@ -29,10 +36,8 @@ export class Effect {
     this.renderer.setValue(name, value);
   }
 
-  // The renderer unbinds the input after each pass, so the source goes in
-  // again with every frame (a video's new frame has to anyway).
   draw(source) {
-    this.renderer.setValue('inputImage', source);
+    this.source = source;
     this.renderer.draw(this.canvas);
   }
 
