@@ -25,13 +25,13 @@ const types = {
 };
 
 // A fresh profile each time, removed again on close.
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const { chromium } = webRequire('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'zentrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: chromiumArgs,
+    args: [...chromiumArgs, ...extraArgs],
     viewport: { width: 1280, height: 800 },
     acceptDownloads: true,
   });

@@ -157,6 +157,28 @@ try {
 } finally {
   await close();
 }
+
+// A browser without WebGL: the message, and the rest of the page still there.
+const noWebGL = await launchBrowser(['--disable-webgl']);
+try {
+  await servePage(noWebGL.context, site, outside);
+  const page = await noWebGL.context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(`${origin}/`);
+  const message = page.locator('#message');
+  await message.waitFor({ state: 'visible' });
+  check((await message.textContent()).includes('WebGL is not available'), `without WebGL the page says so: ${await message.textContent()}`);
+  await page.locator('input[name="Phase"]').fill('0.25');
+  check(await page.locator('label:has(input[name="Phase"]) output').textContent() === '0.250000',
+    'without WebGL the controls still work');
+  const [shaderDownload] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('link', { name: 'Download ZentrelFx.fs' }).click()]);
+  check(shaderDownload.suggestedFilename() === 'ZentrelFx.fs', 'without WebGL the shader still downloads');
+  check(errors.length === 0, `without WebGL no script error ${errors.join(' | ')}`);
+} finally {
+  await noWebGL.close();
+}
 if (failures.length > 0) {
   console.log(`${failures.length} check(s) failed`);
   process.exit(1);

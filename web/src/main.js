@@ -126,6 +126,8 @@ async function openFile(file) {
     useSource(image, image.naturalWidth, image.naturalHeight);
   } catch {
     showMessage(`"${file.name}" could not be decoded as an image by this browser; the previous picture stays.`);
+  } finally {
+    URL.revokeObjectURL(url);  // a decoded image keeps its pixels
   }
 }
 
