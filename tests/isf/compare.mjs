@@ -81,7 +81,7 @@ try {
     const time = testCase.frame / testCase.fps;
     const actual = await page.evaluate(([src, values, t, w, h]) => window.renderISF(src, values, t, w, h),
       [shaderSource, isfValues(testCase.params), time, width, height]);
-    const d = largestDifference(Uint8Array.from(actual), expected.data, width);
+    const d = largestDifference(Buffer.from(actual, 'base64'), expected.data, width);
     worst = Math.max(worst, d.largest);
     const ok = d.largest <= tolerance;
     if (!ok) failed += 1;

@@ -28,5 +28,13 @@ window.renderISF = (shaderSource, values, time, width, height) => {
   const row = width * 4;
   for (let y = 0; y < height; ++y) topDown.set(bottomUp.subarray((height - 1 - y) * row, (height - y) * row), y * row);
   gl.getExtension('WEBGL_lose_context')?.loseContext();
-  return Array.from(topDown);
+  return toBase64(topDown);
 };
+
+// Bytes cross to the test as base64: a plain array of numbers is several
+// times slower to serialise.
+function toBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}

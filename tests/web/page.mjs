@@ -54,7 +54,7 @@ try {
     await nextFrame();
     const [width, height] = await page.evaluate(() => window.zentrelPage.size());
     const data = await page.evaluate(() => window.zentrelPage.readPixels());
-    return { width, height, data: data && Uint8Array.from(data) };
+    return { width, height, data: data && Buffer.from(data, 'base64') };
   };
   const matches = async (expected, what) => {
     const shown = await canvasPixels();

@@ -221,9 +221,16 @@ async function main() {
   requestAnimationFrame(tick);
 }
 
-// For the browser tests: the framebuffer as RGBA rows from the top.
+function toBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+
+// For the browser tests: the framebuffer as RGBA rows from the top, in
+// base64 (quick to hand over).
 window.zentrelPage = {
-  readPixels: () => (effect ? Array.from(effect.readPixels()) : null),
+  readPixels: () => (effect ? toBase64(effect.readPixels()) : null),
   size: () => [canvas.width, canvas.height],
 };
 
