@@ -7,8 +7,9 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import * as esbuild from '../../web/node_modules/esbuild/lib/main.js';
-import { launchBrowser, largestDifference, origin, readPng, servePage, sourceDir } from '../web/browser.mjs';
+import { launchBrowser, largestDifference, origin, readPng, servePage, sourceDir, webRequire } from '../web/browser.mjs';
+
+const esbuild = webRequire('esbuild');
 
 const [ffglHost, plugin, shaderPath, work] = process.argv.slice(2);
 if (!work) {

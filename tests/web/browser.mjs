@@ -10,6 +10,12 @@ import { fileURLToPath } from 'node:url';
 export const sourceDir = resolve(fileURLToPath(import.meta.url), '..', '..', '..');
 // The npm packages live with the page, under web/node_modules.
 export const webRequire = createRequire(join(sourceDir, 'web', 'package.json'));
+try {
+  webRequire.resolve('playwright-core');
+} catch {
+  console.error('web/node_modules is missing: run scripts/install-deps.sh (it runs npm ci in web/)');
+  process.exit(1);
+}
 
 export const origin = 'http://localhost:8000';
 
