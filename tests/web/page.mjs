@@ -134,6 +134,28 @@ try {
   await page.waitForTimeout(300);
   check(await page.locator('#time').textContent() !== before, 'the clock still runs after the corrupt image');
   await page.getByRole('button', { name: 'Pause' }).click();
+
+  // A video file (made by ffmpeg) becomes the source at its own size; a
+  // corrupt one gives a message and the video before it plays on.
+  const clip = join(work, 'clip.webm');
+  execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=size=160x90:rate=10', '-t', '2',
+    '-c:v', 'libvpx', '-b:v', '200k', clip]);
+  await page.locator('#file').setInputFiles(clip);
+  await page.waitForFunction(() => window.zentrelPage.size()[0] === 160);
+  check(await message.isHidden(), 'an opened video clears the message');
+  const videoFrame = await canvasPixels();
+  let low = 255;
+  let high = 0;
+  for (let i = 0; i < videoFrame.data.length; i += 4) {
+    low = Math.min(low, videoFrame.data[i + 1]);
+    high = Math.max(high, videoFrame.data[i + 1]);
+  }
+  check(videoFrame.height === 90 && high - low > 100, `an opened video is drawn through the effect (green ${low} to ${high})`);
+  await page.locator('#file').setInputFiles({ name: 'broken.webm', mimeType: 'video/webm', buffer: Buffer.from('no video in here') });
+  await message.waitFor({ state: 'visible' });
+  check((await message.textContent()).includes('broken.webm'), `a corrupt video is named in the message: ${await message.textContent()}`);
+  check((await page.evaluate(() => window.zentrelPage.size()))[0] === 160, 'after the corrupt video the video before it stays');
+
   await page.getByRole('button', { name: 'Test picture' }).click();
   check(await message.isHidden(), 'choosing the test picture clears the message');
 
