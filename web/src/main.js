@@ -154,7 +154,10 @@ function tick(now) {
   if (lastTick !== null && playing) time += (now - lastTick) / 1000;
   lastTick = now;
   timeReadout.textContent = `${time.toFixed(2)} s`;
-  if (effect && !effect.gl.isContextLost()) {
+  // The renderer takes a video only once it has enough data (not while a
+  // looping file seeks back, say); until then the last frame stays up.
+  const sourceReady = !(source instanceof HTMLVideoElement) || source.readyState === 4;
+  if (effect && sourceReady && !effect.gl.isContextLost()) {
     effect.time = time;
     effect.draw(source);
   }
