@@ -109,7 +109,11 @@ try {
     page.getByRole('link', { name: 'Download ZentrelFx.fs' }).click()]);
   check(shaderDownload.suggestedFilename() === 'ZentrelFx.fs', 'the shader downloads as ZentrelFx.fs');
 
-  await page.screenshot({ path: screenshot });
+  // No focus ring or hover on the last button clicked: the same bytes each run.
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  await page.mouse.move(1270, 790);
+  await nextFrame();
+  await page.screenshot({ path: screenshot, animations: 'disabled', caret: 'hide' });
 
   // An image the user opens: a small picture of its own size.
   const { PNG } = webRequire('pngjs');
