@@ -205,6 +205,22 @@ try {
 } finally {
   await noWebGL.close();
 }
+// A webcam that is there and allowed: Chromium's fake camera.
+const withCamera = await launchBrowser(['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
+try {
+  await servePage(withCamera.context, site, outside);
+  const page = await withCamera.context.newPage();
+  await page.goto(`${origin}/`);
+  await page.locator('input[name="Frequence"]').waitFor();
+  await page.getByRole('button', { name: 'Webcam' }).click();
+  await page.waitForFunction(() => window.zentrelPage.size()[0] !== 640 || window.zentrelPage.size()[1] !== 360,
+    null, { timeout: 10000 }).catch(() => {});
+  const size = await page.evaluate(() => window.zentrelPage.size());
+  check(size[1] !== 360 && await page.locator('#message').isHidden(),
+    `the webcam becomes the source at its own size (${size[0]}x${size[1]})`);
+} finally {
+  await withCamera.close();
+}
 if (failures.length > 0) {
   console.log(`${failures.length} check(s) failed`);
   process.exit(1);
