@@ -69,4 +69,16 @@ for triple in x86_64-w64-mingw32 i686-w64-mingw32; do
   done
 done
 bash "$(dirname "$0")/enable-i386-exec.sh"
+
+# The web page's npm packages (the ISF renderer, esbuild, playwright-core),
+# exactly as web/package-lock.json pins them, from the npm registry only;
+# skipped while node_modules was installed from this very lock file.
+web_dir="$(cd "$(dirname "$0")/../web" && pwd)"
+lock_sum="$(sha256sum "$web_dir/package-lock.json" | cut -d' ' -f1)"
+lock_stamp="$web_dir/node_modules/.installed-lock-sha256"
+if [ "$(cat "$lock_stamp" 2>/dev/null)" != "$lock_sum" ]; then
+  echo "install-deps.sh: npm ci in web/"
+  (cd "$web_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  echo "$lock_sum" >"$lock_stamp"
+fi
 echo "install-deps.sh: all dependencies present"
