@@ -31,9 +31,10 @@ if(WIN32)
   endif()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/INSTALL-windows.txt.in
                  ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt @ONLY)
-  # Flat, as a user unzips it next to the host: the files themselves, not the
-  # import library a link step would want.
-  install(FILES $<TARGET_FILE:ZentrelV1> $<TARGET_FILE:ffgl-host> DESTINATION .)
+  # Flat, as a user unzips it next to the host. The import library of the
+  # DLL is for linking, which no user of a plug-in does.
+  install(TARGETS ZentrelV1 ffgl-host RUNTIME DESTINATION .
+          ARCHIVE DESTINATION lib COMPONENT link-library EXCLUDE_FROM_ALL)
   install(FILES ${zentrel_notices} ${CMAKE_BINARY_DIR}/packaging/INSTALL.txt DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
@@ -52,9 +53,10 @@ else()
   install(TARGETS ffgl-host RUNTIME DESTINATION bin)
 
   # The man page is ffgl-host's own --help and each command's, so it cannot
-  # drift from the program. A cross build cannot run ffgl-host and ships no man page.
+  # drift from the program. Only builds that make packages write it: a cross
+  # build cannot run ffgl-host, and a sanitizer build is for tests.
   find_program(HELP2MAN help2man)
-  if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+  if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT ZENTREL_SANITIZE)
     set(zentrel_man_page ${CMAKE_BINARY_DIR}/packaging/ffgl-host.1)
     add_custom_command(OUTPUT ${zentrel_man_page}.gz
       COMMAND ${CMAKE_COMMAND} -DFFGL_HOST=$<TARGET_FILE:ffgl-host> -DHELP2MAN=${HELP2MAN}
@@ -67,7 +69,7 @@ else()
     add_dependencies(package_files ffgl-host-man)
     install(FILES ${zentrel_man_page}.gz DESTINATION share/man/man1)
   else()
-    message(STATUS "Packaging: no ffgl-host man page (help2man missing or cross build)")
+    message(STATUS "Packaging: no ffgl-host man page in this build")
   endif()
 
   set(zentrel_doc_dir share/doc/zentrelfx)

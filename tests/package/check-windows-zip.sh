@@ -83,12 +83,15 @@ cmake -DLIBRARY="$dir/ZentrelV1.dll" -DFORMAT=PE -DOBJDUMP="$triple-objdump" \
   -P "$source_dir/tests/exports/CheckExports.cmake" >"$work/exports" 2>&1 ||
   problem "export table: $(cat "$work/exports")"
 
-# The zipped host loading the zipped plug-in. 32-bit Wine may run through
-# qemu, where making its prefix takes longer than a test should: the x86
-# zip is run only where the windows-x86 suite has made that prefix already.
+# The zipped host loading the zipped plug-in. Where the kernel runs no i386
+# code, 32-bit Wine goes through qemu (scripts/enable-i386-exec.sh) and making
+# its prefix takes longer than a test should: there the x86 zip is run only
+# when the windows-x86 suite has made that prefix already.
 export WINEPREFIX="$build/wineprefix"
-if [ "$arch" = x86 ] && [ ! -e "$WINEPREFIX/.zentrel-ready" ]; then
-  note "no ready 32-bit Wine prefix in $build (test-all.sh --full windows-x86 makes it): ffgl-host.exe info not run"
+if [ "$arch" = x86 ] && [ -e /proc/sys/fs/binfmt_misc/zentrel-i386 ] &&
+  [ ! -e "$WINEPREFIX/.zentrel-ready" ]; then
+  note "i386 code runs through qemu here and $build has no Wine prefix yet" \
+    "(test-all.sh --full windows-x86 makes it): ffgl-host.exe info not run"
 else
   (cd "$dir" && bash "$source_dir/scripts/wine-run.sh" "$dir/ffgl-host.exe" info ZentrelV1.dll) \
     >"$work/wine-info" 2>&1 || problem "ffgl-host.exe info ZentrelV1.dll failed under Wine: $(cat "$work/wine-info")"
