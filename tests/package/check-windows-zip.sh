@@ -51,6 +51,11 @@ grep -E '\.(a|lib|h|cmake|so|pdb)$' "$work/list" >"$work/stray" &&
 
 unzip -q "$zip" -d "$work/unzipped"
 dir="$work/unzipped/$name"
+isf_shipped=$(find "$dir" -name ZentrelFx.fs -print -quit)
+if [ -n "$isf_shipped" ]; then
+  vsn=$("$system_python" "$here/isf_header.py" "$isf_shipped" | sed -n 's/^VSN: //p')
+  if [ -n "$vsn" ] && [ "$vsn" != "$version" ]; then problem "ISF header VSN is '$vsn', want $version"; fi
+fi
 for doc in LICENSE THIRD_PARTY_NOTICES; do
   cmp -s "$dir/$doc" "$source_dir/$doc" || problem "the zipped $doc differs from the source tree's"
 done
@@ -103,6 +108,7 @@ else
   if version_out=$(bash "$source_dir/scripts/wine-run.sh" "$dir/ffgl-host.exe" --version 2>&1 | tr -d '\r'); then
     [[ "$version_out" =~ (^|[^0-9.])${version//./\\.}([^0-9.]|$) ]] ||
       problem "ffgl-host.exe --version prints '$version_out', not $version"
+    note "ffgl-host.exe --version: $version_out"
   else
     note "this ffgl-host.exe has no --version: not checked"
   fi
