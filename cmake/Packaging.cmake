@@ -76,6 +76,8 @@ else()
   install(FILES ${zentrel_notices} ${PROJECT_SOURCE_DIR}/README.md
                 ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           DESTINATION ${zentrel_doc_dir})
+  # Debian looks for every package's licence in doc/<package>/copyright.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${zentrel_doc_dir} RENAME copyright)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/ffgl-host-render.md
                 ${PROJECT_SOURCE_DIR}/docs/zentrel-default.png
                 ${PROJECT_SOURCE_DIR}/docs/zentrel-sheet.png

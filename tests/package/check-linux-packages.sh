@@ -53,6 +53,7 @@ expected=(
   usr/lib/x86_64-linux-gnu/freeframe/ZentrelV1.so
   usr/share/man/man1/ffgl-host.1.gz
   usr/share/doc/zentrelfx/LICENSE
+  usr/share/doc/zentrelfx/copyright
   usr/share/doc/zentrelfx/THIRD_PARTY_NOTICES
   usr/share/doc/zentrelfx/README.md
   usr/share/doc/zentrelfx/CHANGELOG.md
