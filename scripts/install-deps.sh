@@ -26,6 +26,8 @@ native=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libglfw3-dev libimgui-dev
   # Packages: dependency lists from shared libraries, a man page from --help.
   dpkg-dev help2man fakeroot
+  # Package tests: Windows version resources, the installed man page, zip contents.
+  python3-pefile man-db unzip
 )
 i386=(
   gcc-multilib g++-multilib
