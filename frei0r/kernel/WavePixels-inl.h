@@ -16,6 +16,12 @@ HWY_BEFORE_NAMESPACE();
 namespace zentrelfx {
 namespace HWY_NAMESPACE {
 
+// The program's last step, mix(inner, c * m, float(mode)), for the modes
+// that make it one of its two ends: mode 0 gives inner, mode 1 gives c * m
+// (exactly, since inner and c are finite when the parameters are); any other
+// mode weighs the two.
+enum class OutputMix { kInner, kWave, kWeighted };
+
 // A frame's values, each broadcast to a vector once.
 template <class D>
 struct WaveConstants {
@@ -48,8 +54,9 @@ HWY_INLINE V SinCol(D d, const WaveConstants<D>& k, V x) {
 // One vector of pixels: r, g, b, a hold the fetched texel on entry and the
 // program's output colour, unclamped, on return. The steps and their order
 // are the program's: re-saturation, the wave, the HSV-value mask, the two
-// mixes. kMasked: Threshold is at least 0.01; kWaveAlpha: mode is 1.
-template <bool kMasked, bool kWaveAlpha, class D, class V>
+// mixes. kMasked: Threshold is at least 0.01; kWaveAlpha: mode is 1; kMix:
+// which output mix the mode asks for.
+template <bool kMasked, bool kWaveAlpha, OutputMix kMix, class D, class V>
 HWY_INLINE void WavePixels(D d, const WaveConstants<D>& k, V& r, V& g, V& b, V& a) {
   namespace hn = hwy::HWY_NAMESPACE;
   const V rawR = r, rawG = g, rawB = b, rawA = a;
@@ -87,10 +94,16 @@ HWY_INLINE void WavePixels(D d, const WaveConstants<D>& k, V& r, V& g, V& b, V& 
     innerA = hn::MulAdd(cA, m, hn::Mul(rawA, oneMinusM));
   }
   // mix(inner, c * m, float(mode))
-  r = hn::MulAdd(cR, k.modeWeight, hn::Mul(innerR, k.oneMinusModeWeight));
-  g = hn::MulAdd(cG, k.modeWeight, hn::Mul(innerG, k.oneMinusModeWeight));
-  b = hn::MulAdd(cB, k.modeWeight, hn::Mul(innerB, k.oneMinusModeWeight));
-  a = hn::MulAdd(cA, k.modeWeight, hn::Mul(innerA, k.oneMinusModeWeight));
+  if (kMix == OutputMix::kInner) {
+    r = innerR, g = innerG, b = innerB, a = innerA;
+  } else if (kMix == OutputMix::kWave) {
+    r = cR, g = cG, b = cB, a = cA;
+  } else {
+    r = hn::MulAdd(cR, k.modeWeight, hn::Mul(innerR, k.oneMinusModeWeight));
+    g = hn::MulAdd(cG, k.modeWeight, hn::Mul(innerG, k.oneMinusModeWeight));
+    b = hn::MulAdd(cB, k.modeWeight, hn::Mul(innerB, k.oneMinusModeWeight));
+    a = hn::MulAdd(cA, k.modeWeight, hn::Mul(innerA, k.oneMinusModeWeight));
+  }
 }
 
 }  // namespace HWY_NAMESPACE

@@ -232,6 +232,21 @@ TEST_P(Kernel, Rgba8AtAnyPixelCountWritesExactlyTheFrame) {
   }
 }
 
+// A wave with no number (here a NaN time) has no 8-bit step: it becomes 0,
+// on every instruction set. Alpha, not waved in mode 0, stays as it came.
+TEST_P(Kernel, Rgba8TurnsNaNIntoZero) {
+  const Picture picture = MakePattern(23, 1, 7);
+  zentrelfx::ParamValues values = zentrelfx::DefaultParamValues();
+  values[0] = 0.75f;
+  std::vector<std::uint8_t> out(picture.rgba.size());
+  zentrelfx::WaveRgba8(zentrelfx::PrepareWaveFrame(values, std::nan("")), picture.rgba.data(),
+                       out.data(), 23);
+  for (std::size_t i = 0; i < out.size(); i += 4) {
+    EXPECT_EQ(out[i] | out[i + 1] | out[i + 2], 0) << "pixel " << i / 4;
+    EXPECT_EQ(out[i + 3], picture.rgba[i + 3]) << "pixel " << i / 4;
+  }
+}
+
 TEST_P(Kernel, Rgba8InPlaceGivesTheSameFrame) {
   Picture picture = MakePattern(19, 7, 2);
   const zentrelfx::WaveFrame frame =
