@@ -102,8 +102,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "\`zentrelfx_bench\`: one call of the kernel on a whole RGBA8 frame, against \`memcpy\` of"
   echo "the same frame (each reads the frame once and writes it once); wall time, median of 5"
   echo "runs. Variant 0 is the default parameters, variant 1 the most work per pixel (the"
-  echo "mask and alpha waved); \"two threads\" splits the frame with a second thread started"
-  echo "per frame."
+  echo "mask and alpha waved); \"two threads\" splits the frame with a second thread that is"
+  echo "started once and waits between frames (the filter itself works on one thread)."
   echo
   echo "| size | copy ms | kernel ms | ratio | kernel, mask + alpha ms | two threads ms | two threads, mask + alpha ms |"
   echo "|---|---|---|---|---|---|---|"

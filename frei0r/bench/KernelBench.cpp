@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "bench/HelperThread.h"
 #include "kernel/ColourWaveKernel.h"
 
 namespace {
@@ -65,20 +65,23 @@ void Wave(benchmark::State& state) {
   SetFrameCounters(state, pixels);
 }
 
-// The same work split over two threads, one of them started per frame: what
-// splitting a frame would gain on this machine, thread start included.
+// The same frame split over two threads, the second one started once and
+// waiting between frames: what splitting frames would gain here.
 void WaveTwoThreads(benchmark::State& state) {
   const std::size_t pixels = static_cast<std::size_t>(state.range(0) * state.range(1));
   const std::vector<std::uint8_t> in = Frame(pixels);
   std::vector<std::uint8_t> out(in.size());
   const zentrelfx::WaveFrame frame = FrameFor(state.range(2));
-  const std::size_t half = pixels / 2;
+  zentrelfx::HelperThread helper;
+  if (!helper.Running()) {
+    state.SkipWithError("no second thread");
+    return;
+  }
+  const std::size_t first = pixels / 2 / 64 * 64;  // whole vectors on every instruction set
   for (auto _ : state) {
-    std::thread second([&] {
-      zentrelfx::WaveRgba8(frame, in.data() + half * 4, out.data() + half * 4, pixels - half);
-    });
-    zentrelfx::WaveRgba8(frame, in.data(), out.data(), half);
-    second.join();
+    helper.Start(frame, in.data() + first * 4, out.data() + first * 4, pixels - first);
+    zentrelfx::WaveRgba8(frame, in.data(), out.data(), first);
+    helper.Finish();
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

@@ -48,6 +48,8 @@ void FilterInstance::Update(double seconds, const std::uint32_t* in,
                             std::uint32_t* out) const noexcept {
   if (in == nullptr || out == nullptr) return;
   const WaveFrame frame = PrepareWaveFrame(values, seconds);
+  // One thread: on this project's 2-core machine a second one on half of
+  // each frame did not pay (zentrelfx_bench, docs/performance.md).
   WaveRgba8(frame, reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<std::uint8_t*>(out),
             pixels);
 }

@@ -182,6 +182,26 @@ TEST_F(Filter, ProcessesExactlyTheFrameAtAnySize) {
   }
 }
 
+// A large frame of odd size, apart and in place.
+TEST_F(Filter, LargeFramesComeOutWholeAlsoInPlace) {
+  WaveParams p;
+  p.speed = 0.2;
+  p.threshold = 0.45;
+  const int width = 1001, height = 333;  // odd, and no multiple of any vector width
+  f0r_instance_t instance = library.construct(width, height);
+  ASSERT_NE(instance, nullptr);
+  Apply(instance, p);
+  const Picture in = MakePattern(width, height, 12);
+  std::vector<std::uint8_t> out;
+  ASSERT_TRUE(Render(instance, 2.0, in, out));
+  EXPECT_EQ(CompareWithReference(in, out.data(), p, 2.0), "");
+  std::vector<std::uint8_t> inPlace(in.rgba);
+  library.update(instance, 2.0, reinterpret_cast<const std::uint32_t*>(inPlace.data()),
+                 reinterpret_cast<std::uint32_t*>(inPlace.data()));
+  EXPECT_EQ(inPlace, out);
+  library.destruct(instance);
+}
+
 // Process Alpha is frei0r's boolean, but its value goes in as the plug-in
 // takes it: truncated, so only 1 (up to 2) waves alpha.
 TEST_F(Filter, ProcessAlphaCountsAsThePlugInCountsIt) {
