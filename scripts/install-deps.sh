@@ -19,6 +19,7 @@ native=(
   ffmpeg valgrind apitrace binutils file
   # The frei0r filter: its header, a SIMD library, and the real hosts that load it.
   frei0r-plugins-dev libhwy-dev melt
+  libbenchmark-dev  # the frei0r kernel's benchmark
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # The web page and the ISF shader: the browser that the tests drive.
   chromium
