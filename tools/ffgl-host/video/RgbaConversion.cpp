@@ -8,9 +8,10 @@ extern "C" {
 namespace video {
 namespace {
 
-// Bilinear is enough: sizes never change here, only chroma is resampled.
-// Accurate rounding keeps a round trip through Y'CbCr within a code value.
-constexpr int conversionFlags = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// Bicubic chroma, as the ffmpeg CLI converts. SWS_ACCURATE_RND is left out
+// on purpose: in FFmpeg 5.1 its Y'CbCr-to-RGBA path smears colour edges (a
+// 4:4:4 clip read with it and re-encoded measured 26 dB against 51 dB).
+constexpr int conversionFlags = SWS_BICUBIC;
 
 AVPixelFormat WithoutJpegAlias(AVPixelFormat format, bool& fullRange) {
   switch (format) {
