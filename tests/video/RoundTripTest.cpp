@@ -189,3 +189,83 @@ TEST(RoundTrip, NearLosslessEncodeStaysAbove40dB) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Packet {
+  double time = 0;
+  double duration = 0;
+  std::string hash;
+};
+
+// Key=value lines, as side data (AAC's skip samples) would break up a CSV row.
+std::vector<Packet> AudioPackets(const std::string& file) {
+  std::istringstream lines(Probe(
+      "-select_streams a -show_data_hash md5 -show_entries packet=pts_time,duration_time,data_hash "
+      "-of default=nw=1",
+      file));
+  std::vector<Packet> packets;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (key == "pts_time") {
+      packets.emplace_back();
+      packets.back().time = std::atof(value.c_str());
+    } else if (key == "duration_time" && !packets.empty()) {
+      packets.back().duration = std::atof(value.c_str());
+    } else if (key == "data_hash" && !packets.empty()) {
+      packets.back().hash = value;
+    }
+  }
+  return packets;
+}
+
+// A cut from 0.5 s to 1.5 s: the frames of that range from time zero on, and
+// the audio packets that overlap it, unchanged and moved back by 0.5 s.
+TEST(RoundTrip, CutKeepsTheRangeFromTimeZero) {
+  const ScratchDir dir;
+  const std::string input = dir / "in.mp4";
+  const std::string output = dir / "out.mp4";
+  RunFfmpeg(TestSources("25", 2) + x264 + " -c:a aac " + Quote(input));
+  const double from = 0.5, to = 1.5;
+
+  std::string error;
+  auto reader = video::VideoReader::Open(input, error);
+  ASSERT_TRUE(reader) << error;
+  video::WriterSettings settings;
+  settings.width = reader->Info().width;
+  settings.height = reader->Info().height;
+  settings.frameRate = reader->Info().frameRate;
+  settings.timeBase = reader->Info().timeBase;
+  settings.copyStreamsFrom = input;
+  settings.from = from;
+  settings.to = to;
+  auto writer = video::VideoWriter::Open(output, settings, error);
+  ASSERT_TRUE(writer) << error;
+  ASSERT_TRUE(reader->Seek(from, error)) << error;
+  video::VideoFrame frame;
+  while (reader->Read(frame, error) && frame.time < to) {
+    ASSERT_TRUE(writer->Write(frame.rgba.data(), frame.time, frame.duration, error)) << error;
+  }
+  ASSERT_EQ(error, "");
+  ASSERT_TRUE(writer->Finish(error)) << error;
+
+  const std::vector<double> frames = Numbers(VideoFrameTimes(output));
+  ASSERT_EQ(frames.size(), 25u);
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i], i * 0.04, 1e-6);
+
+  std::vector<Packet> expected;
+  for (const Packet& packet : AudioPackets(input)) {
+    if (packet.time + packet.duration > from + 1e-9 && packet.time < to) expected.push_back(packet);
+  }
+  const std::vector<Packet> copied = AudioPackets(output);
+  ASSERT_EQ(copied.size(), expected.size());
+  for (std::size_t i = 0; i < copied.size(); ++i) {
+    EXPECT_EQ(copied[i].hash, expected[i].hash) << "packet " << i;
+    EXPECT_NEAR(copied[i].time, expected[i].time - from, 1e-6) << "packet " << i;
+  }
+}
+
+}  // namespace
