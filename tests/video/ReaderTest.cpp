@@ -104,8 +104,9 @@ TEST(Reader, InfoFromTheContainer) {
 TEST(Reader, SeekGivesTheFrameShownAtThatTime) {
   const ScratchDir dir;
   const std::string clip = dir / "clip.mp4";
-  // Keyframes every 10 frames, so most targets need decoding from one.
-  RunFfmpeg(TestSources("25", 2) + x264 + " -g 10 -an " + Quote(clip));
+  // Keyframes every 10 frames, so most targets need decoding from one, and
+  // B-frames, so frames come out of the decoder in another order than in.
+  RunFfmpeg(TestSources("25", 2) + x264 + " -g 10 -bf 2 -an " + Quote(clip));
   const std::vector<double> times = Times(clip);
   ASSERT_EQ(times.size(), 50u);
 
