@@ -179,6 +179,11 @@ TEST(Reader, BadFilesGiveOneLineErrors) {
     WriteFileBytes(truncated, bytes);
   }
   RunFfmpeg("-f lavfi -i sine=duration=1 -c:a aac " + Quote(audioOnly));
+  const std::string cover = dir / "cover.png";
+  const std::string coverOnly = dir / "cover.m4a";
+  RunFfmpeg("-f lavfi -i testsrc2=size=64x64 -frames:v 1 " + Quote(cover));
+  RunFfmpeg("-f lavfi -i sine=duration=1 -i " + Quote(cover) +
+            " -map 0 -map 1 -c:a aac -c:v png -disposition:v attached_pic " + Quote(coverOnly));
   {
     // Matroska names codecs by text: one FFmpeg does not know.
     const std::string original = dir / "original.mkv";
@@ -196,6 +201,7 @@ TEST(Reader, BadFilesGiveOneLineErrors) {
       {garbage, "cannot read '" + garbage + "': Invalid data found when processing input"},
       {truncated, "cannot read '" + truncated + "': Invalid data found when processing input"},
       {audioOnly, "'" + audioOnly + "' has no video stream"},
+      {coverOnly, "'" + coverOnly + "' has no video stream, only a cover picture"},
       {unknownCodec, "'" + unknownCodec + "': no decoder for its video codec (unknown)"},
   };
   for (const auto& [file, expected] : cases) {

@@ -44,6 +44,9 @@ TEST(WriterOpen, RefusesWhatItCannotWriteBeforeWritingAnything) {
       {"unknown container", dir / "out.xyz", [](auto&) {},
        "cannot tell a video container from the name '" + (dir / "out.xyz") +
            "' (use .mp4, .mov, .mkv or .webm)"},
+      {"image sequence", dir / "frame%03d.png", [](auto&) {},
+       "cannot write video into '" + (dir / "frame%03d.png") +
+           "': the image2 format is not a single file (use .mp4, .mov, .mkv or .webm)"},
       {"no such encoder", mp4, [](auto& s) { s.codec = "zentrel"; },
        "no video encoder named 'zentrel' (ffmpeg -encoders lists them)"},
       {"codec the container cannot hold", dir / "out.webm", [](auto& s) { s.codec = "mpeg4"; },

@@ -156,6 +156,10 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, std::str
     return nullptr;
   }
   AVStream& stream = *format.streams[index];
+  if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+    error = "'" + path + "' has no video stream, only a cover picture";
+    return nullptr;
+  }
   s->streamIndex = index;
   s->timeBase = stream.time_base;
   for (unsigned i = 0; i < format.nb_streams; ++i) {

@@ -137,6 +137,13 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
             "' (use .mp4, .mov, .mkv or .webm)";
     return nullptr;
   }
+  if ((container->flags & AVFMT_NOFILE) != 0) {
+    // Image sequences and playlists open files of their own, which would
+    // bypass the temporary file.
+    error = "cannot write video into '" + path + "': the " + container->name +
+            " format is not a single file (use .mp4, .mov, .mkv or .webm)";
+    return nullptr;
+  }
   if (avformat_alloc_output_context2(&s->output, container, nullptr, path.c_str()) < 0) {
     error = "out of memory";
     return nullptr;
