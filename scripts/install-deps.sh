@@ -25,6 +25,8 @@ native=(
   chromium
   # ffgl-host: video files, the preview window.
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libglfw3-dev libimgui-dev
+  # ffgl-host: automation files and presets (JSON).
+  nlohmann-json3-dev
   # Packages: dependency lists from shared libraries, a man page from --help.
   dpkg-dev help2man fakeroot
   # Package tests: Windows version resources, the installed man page, zip contents.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostRun.h"
+#include "VideoWriter.h"
+
+// The ffmpeg and ffprobe command-line tools as the tests' reference: they
+// make the clips and judge what the reader and writer did.
+
+// Runs `ffmpeg -v error -y ARGUMENTS`; the test fails with ffmpeg's message
+// if it does.
+void RunFfmpeg(const std::string& arguments);
+
+// ffprobe's answer to `ARGUMENTS FILE`, one entry a line.
+std::string Probe(const std::string& arguments, const std::string& file);
+
+// Per-frame presentation times of the first video stream, as ffprobe prints them.
+std::string VideoFrameTimes(const std::string& file);
+// Decoded frame count and r_frame_rate of the first video stream. (Not
+// avg_frame_rate: for a variable rate the mp4 demuxer derives it from the
+// decode times, which B-frames move.)
+std::string VideoStreamFacts(const std::string& file);
+// The container's duration in seconds.
+double ContainerDuration(const std::string& file);
+// The MD5 of every audio packet's bytes, and their times and lengths.
+std::string AudioDigest(const std::string& file);
+std::string AudioPacketTimes(const std::string& file);
+
+// Reads every frame of `input` and writes it unchanged to `output` with the
+// reader's rate and time base and the input's other streams; `settings`
+// supplies the rest. Empty on success, else the error.
+std::string CopyThrough(const std::string& input, const std::string& output,
+                        video::WriterSettings settings = {});
+
+// PSNR in dB over the RGB channels of two RGBA8 pictures of the same size.
+double RgbPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
+// testsrc2 pictures at `rate` for `seconds`, with a 440 Hz sine, `size` WxH.
+std::string TestSources(const std::string& rate, double seconds,
+                        const std::string& size = "160x96");

@@ -1,0 +1,40 @@
+#include "FFmpegSupport.h"
+
+#include <cmath>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace video {
+
+std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+bool OpenInput(const std::string& path, InputFormatPointer& out, std::string& error) {
+  AVFormatContext* context = nullptr;
+  int result = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+  if (result < 0) {
+    error = "cannot read '" + path + "': " + ErrorText(result);
+    return false;
+  }
+  out.reset(context);
+  result = avformat_find_stream_info(context, nullptr);
+  if (result < 0) {
+    error = "cannot read '" + path + "': " + ErrorText(result);
+    out.reset();
+    return false;
+  }
+  return true;
+}
+
+std::int64_t Ticks(double seconds, AVRational timeBase) {
+  return std::llround(seconds * timeBase.den / timeBase.num);
+}
+
+void KeepLibraryLogToErrors() { av_log_set_level(AV_LOG_ERROR); }
+
+}  // namespace video
