@@ -3,7 +3,7 @@
 # test-all.sh with DISPLAY set to its Xvfb. Every preset is tested even when
 # an earlier one fails; the exit status says whether all passed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 failed=()
 seconds_since() { echo $(($(date +%s) - $1)); }

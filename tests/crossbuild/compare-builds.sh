@@ -22,8 +22,11 @@ skip_status=77
 
 is_windows() { [ -e "$1/tools/ffgl-host/ffgl-host.exe" ]; }
 is_built() {
-  [ -e "$1/tools/ffgl-host/ffgl-host" ] && [ -e "$1/plugin/ZentrelV1.so" ] ||
-    { [ -e "$1/tools/ffgl-host/ffgl-host.exe" ] && [ -e "$1/plugin/ZentrelV1.dll" ]; }
+  if is_windows "$1"; then
+    [ -e "$1/plugin/ZentrelV1.dll" ]
+  else
+    [ -e "$1/tools/ffgl-host/ffgl-host" ] && [ -e "$1/plugin/ZentrelV1.so" ]
+  fi
 }
 # The PE header's machine field: 014c is i386.
 is_32bit_windows() {
