@@ -38,7 +38,7 @@ if [ "$check_native" = yes ]; then
   case "$machine" in
     x86_64) exit 0 ;;
     "") echo "i386 code does not run on this machine" ;;
-    *) echo "i386 code runs through an emulator here (it reports a $machine), not natively" ;;
+    *) echo "i386 code runs through an emulator here (uname says $machine), not natively" ;;
   esac
   exit 1
 fi
