@@ -1,39 +1,71 @@
 #!/usr/bin/env bash
-# Measures ZentrelV1 and writes docs/performance.md: frame time against a
-# pass-through shader (ffgl-host bench), end-to-end throughput of
-# `ffgl-host render` on a raw 1080p pipe against ffmpeg's geq filter doing
-# the same colour wave, and the GL calls per frame counted with apitrace.
-# Usage: scripts/bench.sh   (BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES, BENCH_FRAMES
-#                            override the defaults)
+# Measures ZentrelV1: frame time against a pass-through shader (ffgl-host
+# bench), end-to-end throughput of `ffgl-host render` on a raw 1080p pipe
+# (beside the host alone, drawing with a clear-only fixture plug-in) against
+# ffmpeg's geq filter doing the same colour wave, and the GL calls per frame
+# counted with apitrace. Writes the report to out/performance.md.
+#
+# Usage: scripts/bench.sh [--update-docs] [--pipe-only]
+#   --update-docs  write the report to docs/performance.md instead
+#   --pipe-only    only the pipe throughput, printed; no report
+# Environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES, BENCH_FRAMES, SIZE
+# override the defaults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=out/performance.md
+pipe_only=no
+for arg in "$@"; do
+  case "$arg" in
+    --update-docs) out=docs/performance.md ;;
+    --pipe-only) pipe_only=yes ;;
+    *)
+      echo "usage: scripts/bench.sh [--update-docs] [--pipe-only]" >&2
+      exit 2
+      ;;
+  esac
+done
 build=${BUILD_DIR:-build/linux-x86_64-release}
 pipe_frames=${PIPE_FRAMES:-300}
 geq_frames=${GEQ_FRAMES:-30}
 bench_frames=${BENCH_FRAMES:-60}
-size=1920x1080
-out=docs/performance.md
+size=${SIZE:-1920x1080}
 
 cmake --preset linux-x86_64 -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ffgl-host ZentrelV1 >/dev/null
 host="$build/tools/ffgl-host/ffgl-host"
 plugin="$build/plugin/ZentrelV1.so"
+# What the host itself costs per frame: a fixture plug-in that only clears.
+fixture="$build/tests/host/fixture_odd_answers.so"
+cmake --build "$build" --target fixture_odd_answers >/dev/null 2>&1 || rm -f "$fixture"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-echo "bench.sh: frame times" >&2
-"$host" bench "$plugin" --frames "$bench_frames" | tee "$work/bench.txt" >&2
 
 echo "bench.sh: $pipe_frames raw ${size} frames through the pipe" >&2
 ffmpeg -v error -y -f lavfi -i "testsrc=size=$size:rate=30" -frames:v "$pipe_frames" \
   -f rawvideo -pix_fmt rgba "$work/frames.raw"
 seconds() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
-start=$(date +%s.%N)
-cat "$work/frames.raw" | "$host" render "$plugin" -i - --size "$size" --quiet -o - >/dev/null
-end=$(date +%s.%N)
-pipe_seconds=$(seconds "$start" "$end")
-pipe_fps=$(awk -v n="$pipe_frames" -v t="$pipe_seconds" 'BEGIN { printf "%.1f", n / t }')
+# Prints "<seconds> <fps>" for the pipe through one plug-in.
+pipe() {
+  local start end
+  start=$(date +%s.%N)
+  "$host" render "$1" -i - --size "$size" --quiet -o - <"$work/frames.raw" >/dev/null
+  end=$(date +%s.%N)
+  awk -v n="$pipe_frames" -v t="$(seconds "$start" "$end")" 'BEGIN { printf "%.3f %.1f\n", t, n / t }'
+}
+read -r pipe_seconds pipe_fps < <(pipe "$plugin")
+host_seconds="" host_fps=""
+if [ -e "$fixture" ]; then read -r host_seconds host_fps < <(pipe "$fixture"); fi
+if [ "$pipe_only" = yes ]; then
+  echo "ZentrelV1 $size: $pipe_frames frames in $pipe_seconds s: $pipe_fps fps"
+  if [ -n "$host_fps" ]; then
+    echo "host alone (clear-only fixture) $size: $pipe_frames frames in $host_seconds s: $host_fps fps"
+  fi
+  exit 0
+fi
+
+echo "bench.sh: frame times" >&2
+"$host" bench "$plugin" --frames "$bench_frames" | tee "$work/bench.txt" >&2
 
 # The colour wave at the default parameters and time 0: saturation 0.5
 # leaves the colour as it is, RGBDecal 0 shifts nothing, Threshold 0 makes
@@ -76,6 +108,7 @@ geq_ratio=$(awk -v a="$pipe_fps" -v b="$geq_fps" 'BEGIN { printf "%.0f", a / b }
 verdict() { awk -v v="$1" -v op="$2" -v g="$3" \
   'BEGIN { ok = (op == "<=" ? v <= g : op == ">" ? v > g : v == g); print ok ? "met" : "not met" }'; }
 
+mkdir -p "$(dirname "$out")"
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 {
   echo "# ZentrelV1 performance"
@@ -102,11 +135,14 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
          printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9 }' \
     "$work/bench.txt"
   echo
-  echo "## Offline throughput, 1920x1080"
+  echo "## Offline throughput, $size"
   echo
   echo "| what | frames | seconds | fps |"
   echo "|---|---|---|---|"
-  echo "| \`cat frames.raw \| ffgl-host render ZentrelV1.so -i - --size $size -o - >/dev/null\` | $pipe_frames | $pipe_seconds | $pipe_fps |"
+  echo "| \`ffgl-host render ZentrelV1.so -i - --size $size -o - <frames.raw >/dev/null\` | $pipe_frames | $pipe_seconds | $pipe_fps |"
+  if [ -n "$host_fps" ]; then
+    echo "| the same with a fixture plug-in that only clears (the host alone) | $pipe_frames | $host_seconds | $host_fps |"
+  fi
   echo "| \`ffmpeg -f rawvideo ... -vf geq=...\` (same wave, default parameters, time 0) | $geq_frames | $geq_seconds | $geq_fps |"
   echo
   echo "ffgl-host over ffmpeg geq: ${geq_ratio}x. The frames are ffmpeg's \`testsrc\`, RGBA."
@@ -140,7 +176,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "| 1080p pipe above 100 fps | $pipe_fps fps | $(verdict "$pipe_fps" ">" 100) |"
   echo "| above 100x ffmpeg geq | ${geq_ratio}x | $(verdict "$geq_ratio" ">" 100) |"
   echo
-  echo "Command: \`scripts/bench.sh\` (environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES,"
-  echo "BENCH_FRAMES; this run: build $build, $pipe_frames pipe frames, $geq_frames geq frames)."
-} >"$out"
+  echo "Command: \`scripts/bench.sh --update-docs\` (environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES,"
+  echo "BENCH_FRAMES, SIZE; this run: build $build, $pipe_frames pipe frames, $geq_frames geq frames)."
+} >"$out.tmp"
+mv "$out.tmp" "$out"
 echo "bench.sh: wrote $out" >&2

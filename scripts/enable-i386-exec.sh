@@ -4,17 +4,45 @@
 # error"). There the kernel is told to hand every i386 ELF executable to
 # qemu-i386-static through binfmt_misc, which also covers the i386 processes
 # that 32-bit Wine starts by itself. Safe to run again.
+#
+#   enable-i386-exec.sh --check-native
+#       changes nothing; exits 0 when this machine runs i386 code natively,
+#       else 1 with one line saying how it runs it (through qemu, or not at all).
 set -euo pipefail
+
+check_native=no
+if [ "${1:-}" = "--check-native" ]; then check_native=yes; fi
 
 probe_dir=$(mktemp -d)
 trap 'rm -rf "$probe_dir"' EXIT
-printf 'int main(void) { return 0; }\n' >"$probe_dir/probe.c"
-if ! gcc -m32 "$probe_dir/probe.c" -o "$probe_dir/probe" 2>"$probe_dir/log"; then
+# The probe prints the machine the kernel reports to it: a native 32-bit
+# process on an x86-64 kernel sees x86_64, while qemu-user answers with the
+# CPU it emulates (i386/i686). Static, so that it needs no i386 loader.
+cat >"$probe_dir/probe.c" <<'C'
+#include <stdio.h>
+#include <sys/utsname.h>
+int main(void) {
+  struct utsname name;
+  if (uname(&name) != 0) return 1;
+  puts(name.machine);
+  return 0;
+}
+C
+if ! gcc -m32 -static "$probe_dir/probe.c" -o "$probe_dir/probe" 2>"$probe_dir/log"; then
   echo "enable-i386-exec.sh: gcc -m32 cannot build a probe:" >&2
   cat "$probe_dir/log" >&2
   exit 1
 fi
-if "$probe_dir/probe" 2>/dev/null; then
+if [ "$check_native" = yes ]; then
+  machine=$("$probe_dir/probe" 2>/dev/null) || machine=""
+  case "$machine" in
+    x86_64) exit 0 ;;
+    "") echo "i386 code does not run on this machine" ;;
+    *) echo "i386 code runs through an emulator here (uname says $machine), not natively" ;;
+  esac
+  exit 1
+fi
+if "$probe_dir/probe" >/dev/null 2>&1; then
   exit 0
 fi
 
@@ -35,7 +63,7 @@ if [ ! -e "$binfmt/zentrel-i386" ]; then
   printf ':zentrel-i386:M::%s:%s:/usr/bin/qemu-i386-static:FP' "$magic" "$mask" \
     >"$binfmt/register"
 fi
-if ! "$probe_dir/probe"; then
+if ! "$probe_dir/probe" >/dev/null; then
   echo "enable-i386-exec.sh: i386 executables still do not run" >&2
   exit 1
 fi

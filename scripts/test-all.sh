@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset and runs the tests.
 #
-#   test-all.sh          the whole CTest suite of linux-x86_64, of the same
-#                        with AddressSanitizer + UndefinedBehaviorSanitizer, of
-#                        linux-i386 and of windows-x64 (under Wine on an Xvfb),
-#                        the check that those builds render the same frames,
-#                        and for windows-x86 its build and export/import tables.
+#   test-all.sh          builds every preset, then runs the whole CTest suite
+#                        of each; the linux-x86_64 suite includes the check
+#                        that the four plain builds render the same frames.
+#                        windows-x86's suite needs 32-bit Wine, which through
+#                        qemu takes longer to start than a CI run may: where
+#                        this machine does not run i386 code natively only
+#                        that build and its export/import tables are checked,
+#                        and one line says why.
 #   test-all.sh --full [PRESET...]
-#                        the whole suite of each given build (default: all
-#                        five, windows-x86 included).
-#
-# windows-x86's suite is left out of the default because it needs 32-bit Wine,
-# which on a kernel that cannot execute 32-bit code runs through qemu and
-# takes longer to start than a CI run may (see README).
+#                        the whole suite of each given build (default: every
+#                        preset), windows-x86's included wherever it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every preset, in the order it is built and tested (CMakePresets.json has a
+# workflow preset of each name: cmake --workflow --preset NAME).
+presets=(linux-x86_64 linux-x86_64-asan linux-i386 windows-x64 windows-x86)
 
 bash scripts/install-deps.sh
 
@@ -32,26 +35,37 @@ build() {
   echo "== $preset: built in $(seconds_since "$step") s"
 }
 
+tested=()
+checked_only=()
 if [ "${1:-}" = "--full" ]; then
   shift
-  presets=("$@")
-  [ "${#presets[@]}" -gt 0 ] || presets=(linux-x86_64 linux-x86_64-asan linux-i386 windows-x64 windows-x86)
-  for preset in "${presets[@]}"; do build "$preset"; done
-  # One Xvfb for the whole run; the Windows builds' Wine reaches GL through it.
-  # The Linux builds render through surfaceless EGL and never see it.
-  bash scripts/with-xvfb.sh bash scripts/run-tests.sh "${presets[@]}"
+  [ "$#" -eq 0 ] || presets=("$@")
+  tested=("${presets[@]}")
 else
-  tested=(linux-x86_64 linux-x86_64-asan linux-i386 windows-x64)
-  for preset in "${tested[@]}"; do build "$preset"; done
-  build windows-x86 --target ZentrelV1 ffgl-host exports_probe
-  for preset in linux-x86_64 linux-i386 windows-x64 windows-x86; do
-    cmake --build --preset "$preset" --target dist >/dev/null
+  for preset in "${presets[@]}"; do
+    if [ "$preset" = windows-x86 ] && ! why=$(bash scripts/enable-i386-exec.sh --check-native); then
+      echo "== windows-x86: suite skipped, $why; its build and export/import tables are checked"
+      checked_only+=("$preset")
+    else
+      tested+=("$preset")
+    fi
   done
-  status=0
-  bash scripts/with-xvfb.sh bash scripts/run-tests.sh "${tested[@]}" || status=1
-  echo "== windows-x86: export and import tables"
-  ctest --preset windows-x86 -R '^exports\.' || status=1
-  [ "$status" -eq 0 ] || { echo "== FAILED" >&2; exit 1; }
 fi
 
+# Every build first: the linux-x86_64 suite renders with the others.
+for preset in "${tested[@]}"; do build "$preset"; done
+for preset in "${checked_only[@]}"; do build "$preset" --target ZentrelV1 ffgl-host exports_probe; done
+for preset in "${tested[@]}" "${checked_only[@]}"; do
+  case "$preset" in *-asan) ;; *) cmake --build --preset "$preset" --target dist >/dev/null ;; esac
+done
+
+status=0
+# One Xvfb for the whole run; the Windows builds' Wine reaches GL through it.
+# The Linux builds render through surfaceless EGL and never see it.
+bash scripts/with-xvfb.sh bash scripts/run-tests.sh "${tested[@]}" || status=1
+for preset in "${checked_only[@]}"; do
+  echo "== $preset: export and import tables"
+  ctest --preset "$preset" -R '^exports\.' || status=1
+done
+[ "$status" -eq 0 ] || { echo "== FAILED" >&2; exit 1; }
 echo "== all done in $(seconds_since "$started") s"

@@ -22,7 +22,8 @@ std::uint32_t ZentrelV1::SetupGL(const ViewportRecord*) {
   locations.mode = shader.UniformLocation("mode");
   locations.time = shader.UniformLocation("time");
   locations.resolution = shader.UniformLocation("resolution");
-  if (locations.inputTexture >= 0) gl::Uniform1i(locations.inputTexture, 0);
+  // Set even when the lookup found nothing: GL ignores location -1.
+  gl::Uniform1i(locations.inputTexture, 0);
   shader.Deactivate();
   // A program that failed to build shows in its compile messages and in the
   // frames that follow, not here.

@@ -82,6 +82,20 @@ TEST(CallTable, PluginWideQueriesNeedNoCodeOneAndNoContext) {
   }
   EXPECT_EQ(Bits(0.2f), 0x3E4CCCCDu);
 
+#if UINTPTR_MAX != 0xFFFFFFFFu
+  // Index 3 and 8 exist; 2^32 + 3 and 2^32 + 8 would not, were the index
+  // read wider than its 32 bits.
+  const MixedValue three = (MixedValue{1} << 32) | 3;
+  const auto* nameOfThree =
+      reinterpret_cast<const char*>(Call(*plugin, HostCall::ParamNameQuery, three));
+  ASSERT_NE(nameOfThree, nullptr);
+  EXPECT_EQ(std::strncmp(nameOfThree, "Saturation", 16), 0);
+  EXPECT_EQ(Call(*plugin, HostCall::ParamTypeQuery, (MixedValue{1} << 32) | 8),
+            MixedValue{ParamTypeBoolean});
+  EXPECT_EQ(Call(*plugin, HostCall::ParamDefaultQuery, (MixedValue{1} << 32) | 3),
+            MixedValue{Bits(0.5f)});
+#endif
+
   const std::vector<Row> rows = {
       {"speed default", HostCall::ParamDefaultQuery, 0, 0x3F000000},
       {"name with upper input bits", HostCall::ParamNameQuery, WithUpperBits(9), 0},

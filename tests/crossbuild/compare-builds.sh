@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Renders the same frames with several builds of ffgl-host and the plug-in
 # and checks that every build agrees with the first within 1/255 per channel.
-# Usage: compare-builds.sh BUILD_DIR... (from the source tree's root; the
-# first one is the reference). Windows builds run under Wine; start an Xvfb
-# first (scripts/with-xvfb.sh) or each render starts its own.
+# Usage: compare-builds.sh REFERENCE_BUILD_DIR OTHER_BUILD_DIR...
+#
+# An other build without ffgl-host and the plug-in built is left out, saying so; with
+# none left the comparison is skipped (exit status 77, CTest's skip). So is
+# a 32-bit Windows build where i386 code does not run natively: 32-bit Wine
+# through qemu takes minutes per render. Windows builds run under Wine on one
+# Xvfb for the whole comparison, started here when DISPLAY is unset.
 #
 # Speed stays at 0.5, where the wave stands still: the Windows builds cannot
 # have their clock fixed, so only a still wave gives them the same frame.
@@ -14,6 +18,46 @@ if [ "$#" -lt 2 ]; then
   exit 2
 fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
+skip_status=77
+
+is_windows() { [ -e "$1/tools/ffgl-host/ffgl-host.exe" ]; }
+is_built() {
+  if is_windows "$1"; then
+    [ -e "$1/plugin/ZentrelV1.dll" ]
+  else
+    [ -e "$1/tools/ffgl-host/ffgl-host" ] && [ -e "$1/plugin/ZentrelV1.so" ]
+  fi
+}
+# The PE header's machine field: 014c is i386.
+is_32bit_windows() {
+  local exe=$1/tools/ffgl-host/ffgl-host.exe offset
+  is_windows "$1" || return 1
+  offset=$(od -An -t u4 -j 60 -N 4 "$exe" | tr -d ' ')
+  [ "$(od -An -t x2 -j $((offset + 4)) -N 2 "$exe" | tr -d ' ')" = 014c ]
+}
+
+reference=$1
+shift
+others=()
+wine_needed=no
+for build in "$@"; do
+  if ! is_built "$build"; then
+    echo "not compared: $build holds no built ffgl-host and plug-in (build its preset first)"
+  elif is_32bit_windows "$build" && ! reason=$(bash "$root/scripts/enable-i386-exec.sh" --check-native); then
+    echo "not compared: $build, since $reason"
+  else
+    others+=("$build")
+    if is_windows "$build"; then wine_needed=yes; fi
+  fi
+done
+if [ "${#others[@]}" -eq 0 ]; then
+  echo "SKIP: none of the other builds is here to compare with $reference"
+  exit "$skip_status"
+fi
+if [ "$wine_needed" = yes ] && [ -z "${DISPLAY:-}" ]; then
+  exec bash "$root/scripts/with-xvfb.sh" bash "$0" "$reference" "${others[@]}"
+fi
+
 out_dir=$(mktemp -d)
 trap 'rm -rf "$out_dir"' EXIT
 
@@ -53,8 +97,6 @@ compare() {
 }
 
 status=0
-reference=$1
-shift
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
   params=${entry#*|}
@@ -64,7 +106,7 @@ for entry in "${cases[@]}"; do
     status=1
     continue
   fi
-  for build in "$@"; do
+  for build in "${others[@]}"; do
     tag=$(basename "$build")
     other_out="$out_dir/$tag-$name.raw"
     if ! render "$build" "$name" "$params" "$other_out"; then

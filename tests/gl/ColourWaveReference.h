@@ -20,6 +20,18 @@ inline double SmoothStep(double edge0, double edge1, double x) {
   return u * u * (3.0 - 2.0 * u);
 }
 
+// The clock's speed factor, ((Speed * 2 - 1) * 4)^3, in radians per second:
+// the bracket narrowed to single precision as the effect takes it, its cube
+// taken in double (the square is exact there) and rounded to single. A build
+// may differ from this in the factor's last bit, no more.
+inline float ReferenceSpeedFactor(float speed) {
+  const double bracket = static_cast<float>((static_cast<double>(speed) * 2.0 - 1.0) * 4.0);
+  return static_cast<float>(bracket * bracket * bracket);
+}
+
+// Process Alpha as the program's int `mode`: truncated toward zero.
+inline int ReferenceMode(double processAlpha) { return static_cast<int>(std::trunc(processAlpha)); }
+
 inline Rgba ColourWave(const Rgba& texel, const WaveParams& p, double time, int mode) {
   const double t = p.phase * 3.1415 * 2.0;
   const double fq = p.frequence * 10.0;

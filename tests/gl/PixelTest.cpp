@@ -6,7 +6,6 @@
 
 #include "ColourWaveReference.h"
 #include "RenderFixture.h"
-#include "effect/ParamConversions.h"
 
 namespace {
 
@@ -37,6 +36,14 @@ WaveParams With(void (*change)(WaveParams&)) {
 
 const ParamCase paramCases[] = {
     {"defaults", WaveParams{}, 0.0},
+    // Below 0.01 the mask is off: a smoothstep from -0.245 to 0.255 would
+    // darken the dark texels.
+    {"threshold 0.005, mode 0", With([](WaveParams& p) { p.threshold = 0.005; }), 0.0},
+    {"threshold 0.005, mode 1", With([](WaveParams& p) {
+       p.threshold = 0.005;
+       p.processAlpha = 1.0;
+     }),
+     0.0},
     {"threshold 0.5, mode 0", With([](WaveParams& p) { p.threshold = 0.5; }), 0.0},
     {"threshold 0.5, mode 1", With([](WaveParams& p) {
        p.threshold = 0.5;
@@ -96,6 +103,11 @@ const ParamCase paramCases[] = {
        p.frequence = 0.5;
      }),
      0.25},
+    {"speed 0.9 after a quarter second (time 8.192)", With([](WaveParams& p) {
+       p.speed = 0.9;
+       p.frequence = 0.3;
+     }),
+     0.25},
 };
 
 std::vector<float> TexelData() {
@@ -117,7 +129,7 @@ class Pixels : public RenderFixture {
   // Every pixel of a render of the texel image against the reference.
   void ExpectMatches(const std::vector<float>& pixels, const WaveParams& p, double time,
                      const char* what) {
-    const int mode = ModeFromProcessAlpha(static_cast<float>(p.processAlpha));
+    const int mode = ReferenceMode(p.processAlpha);
     // The GL works in single precision; the wave's argument reaches about 40
     // radians here, so a few ulps of it show in the fourth decimal place.
     constexpr double tolerance = 1e-4;
@@ -146,8 +158,8 @@ TEST_F(Pixels, EveryPixelMatchesTheReference) {
     ASSERT_EQ(RenderAt(instance, c.seconds,
                        TextureRecord{imageWidth, imageHeight, imageWidth, imageHeight, texture}),
               MixedValue{ResultSuccess});
-    const double time = static_cast<double>(SpeedFactor(static_cast<float>(c.params.speed)) *
-                                            static_cast<float>(c.seconds));
+    const double time =
+        static_cast<double>(ReferenceSpeedFactor(static_cast<float>(c.params.speed))) * c.seconds;
     ExpectMatches(target->Read(), c.params, time, c.what);
     DestroyInstance(instance);
   }

@@ -97,6 +97,28 @@ TEST_F(Lifecycle, FailedCreationLeavesNothingBehind) {
   }
 }
 
+TEST_F(Lifecycle, DescriptionFromAFailingFactoryIsDeletedNotKept) {
+  Call(HostCall::LibraryClose);
+  script.factory = RecordingScript::Factory::FailButStoreInstance;
+  const struct {
+    HostCall code;
+    MixedValue failure;
+  } queries[] = {
+      {HostCall::LibraryOpen, MixedFromU32(ResultFailure)},
+      {HostCall::ParamCountQuery, MixedFromU32(ResultFailure)},
+      {HostCall::ParamNameQuery, 0},
+  };
+  for (const auto& query : queries) {
+    slotLog.clear();
+    EXPECT_EQ(Call(query.code), query.failure) << static_cast<int>(query.code);
+    EXPECT_EQ(slotLog, (Log{"construct", "destroy"})) << static_cast<int>(query.code);
+    EXPECT_EQ(liveEffects, 0) << static_cast<int>(query.code);
+  }
+  // Once the factory works again, the next query makes a fresh description.
+  script.factory = RecordingScript::Factory::Succeed;
+  EXPECT_EQ(Call(HostCall::ParamCountQuery), MixedValue{3});
+}
+
 TEST_F(Lifecycle, DefaultAnsweringOneStillCountsAsSuccess) {
   script.defaultIndexToAnswer = 0;
   script.defaultAnswer = 1;
