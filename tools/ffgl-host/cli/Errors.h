@@ -20,4 +20,15 @@ int Fail(const std::string& command, const std::string& message);
 // the help or the error has been printed and `status` is the exit status.
 bool ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, int& status);
 
+// A command's entry point: fills its options from `args` through its table
+// and runs it, or prints the help or the error and answers their status.
+template <typename Options>
+int RunCommand(const std::vector<std::string>& args, CommandSpec (*spec)(Options&),
+               int (*run)(const Options&)) {
+  Options options;
+  int status = 0;
+  if (!ParseCommandLine(spec(options), args, status)) return status;
+  return run(options);
+}
+
 }  // namespace cli

@@ -120,7 +120,8 @@ std::string Help(const CommandSpec& spec) {
     std::string line = "  " + words;
     line += line.size() + 1 < helpColumn ? std::string(helpColumn - line.size(), ' ')
                                          : "\n" + std::string(helpColumn, ' ');
-    for (const char c : help) line += c == '\n' ? "\n" + std::string(helpColumn, ' ') : std::string(1, c);
+    for (const char c : help)
+      line += c == '\n' ? "\n" + std::string(helpColumn, ' ') : std::string(1, c);
     out += line + "\n";
   };
   for (const Positional& positional : spec.positionals) entry(positional.name, positional.help);
@@ -165,8 +166,8 @@ Option SizeOption(const std::string& name, const std::string& help, Size& into, 
           }};
 }
 
-Option SizeList(const std::string& name, const std::string& help, std::vector<Size>& into,
-                Size low, Size high) {
+Option SizeList(const std::string& name, const std::string& help, std::vector<Size>& into, Size low,
+                Size high) {
   Option option{name, "WxH", help,
                 [&into, low, high](const std::string& text, std::string& expected) {
                   Size size;

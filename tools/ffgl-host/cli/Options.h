@@ -76,8 +76,8 @@ Option Text(const std::string& name, const std::string& valueName, const std::st
             std::string& into);
 Option SizeOption(const std::string& name, const std::string& help, Size& into, Size low,
                   Size high);
-Option SizeList(const std::string& name, const std::string& help, std::vector<Size>& into,
-                Size low, Size high);
+Option SizeList(const std::string& name, const std::string& help, std::vector<Size>& into, Size low,
+                Size high);
 Option Count(const std::string& name, const std::string& valueName, const std::string& help,
              long& into, long low, long high);
 Option Number(const std::string& name, const std::string& valueName, const std::string& help,

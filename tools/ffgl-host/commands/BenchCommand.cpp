@@ -7,7 +7,6 @@
 #include "cli/Errors.h"
 #include "commands/BenchPassThrough.h"
 #include "commands/Command.h"
-#include "frameio/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"
@@ -171,20 +170,11 @@ void PrintResults(const std::vector<SizeResult>& results, long frames, bool have
   }
 }
 
-}  // namespace
-
-int RunBench(const CommandArgs& args) {
-  BenchOptions options;
-  int status = 0;
-  if (!cli::ParseCommandLine(BenchSpec(options), args, status)) return status;
-  if (options.sizes.empty()) options.sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
-  runoutputs::RemoveOnInterrupt();
+int Bench(const BenchOptions& options) {
   std::string error;
-  auto session = HostSession::Open(options.plugin, error);
+  const auto session = HostSession::Open(options.plugin, {"bench", true, true, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
-  if (description.maxInputs < 1) return Fail("plug-in takes no input; bench feeds one");
-  if (!session->StartGL(error)) return Fail(error);
   PassThrough passThrough(session->GL());
   if (!passThrough.Build(error)) return Fail(error);
 
@@ -201,7 +191,8 @@ int RunBench(const CommandArgs& args) {
   if (!countAllocations) std::printf("allocations: not counted in this build\n");
 
   std::vector<SizeResult> results;
-  for (const cli::Size& size : options.sizes) {
+  const std::vector<cli::Size> defaultSizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
+  for (const cli::Size& size : options.sizes.empty() ? defaultSizes : options.sizes) {
     SizeResult result;
     result.size = size;
     if (!BenchSize(*session, passThrough, options, result, error)) return Fail(error);
@@ -211,3 +202,7 @@ int RunBench(const CommandArgs& args) {
   PrintResults(results, options.frames, haveGpu);
   return 0;
 }
+
+}  // namespace
+
+int RunBench(const CommandArgs& args) { return cli::RunCommand(args, BenchSpec, Bench); }

@@ -9,8 +9,7 @@ namespace {
 
 // Display texts exist only per instance, so they come from a live one made
 // in a context of our own. Answers false with a reason when none can be had.
-bool ReadDisplayTexts(HostSession& session, std::vector<std::string>& texts,
-                      std::string& reason) {
+bool ReadDisplayTexts(HostSession& session, std::vector<std::string>& texts, std::string& reason) {
   if (!session.StartGL(reason)) return false;
   auto instance = PluginInstance::Create(session.Plugin(), 640, 360, reason);
   if (!instance) return false;
@@ -28,21 +27,21 @@ std::string FormatNumber(float value) {
   return text;
 }
 
-}  // namespace
+struct InfoOptions {
+  std::string plugin;
+};
 
-int RunInfo(const CommandArgs& args) {
-  std::string path;
-  const cli::CommandSpec spec{
-      "info",
-      "Prints what a plug-in says about itself: identity, capabilities and parameters\n"
-      "with their defaults and display texts.",
-      {{"PLUGIN", "the plug-in library (.so or .dll)", &path}},
-      {},
-      ""};
-  int status = 0;
-  if (!cli::ParseCommandLine(spec, args, status)) return status;
+cli::CommandSpec InfoSpec(InfoOptions& o) {
+  return {"info",
+          "Prints what a plug-in says about itself: identity, capabilities and parameters\n"
+          "with their defaults and display texts.",
+          {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
+          {}};
+}
+
+int Info(const InfoOptions& options) {
   std::string error;
-  auto session = HostSession::Open(path, error);
+  const auto session = HostSession::Open(options.plugin, {"info"}, error);
   if (!session) return cli::Fail("info", error);
   const PluginDescription& description = session->Description();
   const PluginLibrary* plugin = &session->Plugin();
@@ -60,8 +59,7 @@ int RunInfo(const CommandArgs& args) {
               description.capabilityHostTime, description.minInputs, description.maxInputs);
   std::vector<std::string> displayTexts;
   std::string noDisplayTexts;
-  const bool haveDisplayTexts =
-      ReadDisplayTexts(*session, displayTexts, noDisplayTexts);
+  const bool haveDisplayTexts = ReadDisplayTexts(*session, displayTexts, noDisplayTexts);
   std::printf("parameters:   %zu\n", description.parameters.size());
   std::printf("  %-5s %-16s %-9s %-12s %s\n", "index", "name", "type", "default", "display");
   for (std::size_t i = 0; i < description.parameters.size(); ++i) {
@@ -78,3 +76,7 @@ int RunInfo(const CommandArgs& args) {
   }
   return 0;
 }
+
+}  // namespace
+
+int RunInfo(const CommandArgs& args) { return cli::RunCommand(args, InfoSpec, Info); }

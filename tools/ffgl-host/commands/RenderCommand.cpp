@@ -93,9 +93,9 @@ bool ApplyParameters(PluginInstance& instance, const std::vector<ParameterSettin
 std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
                                         const FramePattern& inputPattern) {
   if (options.input.empty()) {
-    return MakeTestPictureSource(options.size.width > 0 ? options.size.width : defaultPictureWidth,
-                                 options.size.width > 0 ? options.size.height
-                                                        : defaultPictureHeight);
+    return MakeTestPictureSource(
+        options.size.width > 0 ? options.size.width : defaultPictureWidth,
+        options.size.width > 0 ? options.size.height : defaultPictureHeight);
   }
   if (options.input == "-") {
     return MakeRawSource(RawStdin(), options.size.width, options.size.height);
@@ -277,14 +277,7 @@ std::uint64_t FrameMemory(const RenderOptions& options, const FrameSource& sourc
   return total;
 }
 
-}  // namespace
-
-int RunRender(const CommandArgs& args) {
-  RenderOptions options;
-  int status = 0;
-  if (!cli::ParseCommandLine(RenderSpec(options), args, status)) return status;
-  // Before any thread exists: the GL driver's threads must inherit the mask.
-  runoutputs::RemoveOnInterrupt();
+int Render(const RenderOptions& options) {
   std::string error;
   OutputKind kind = OutputKind::Png;
   FramePattern inputPattern;
@@ -297,7 +290,7 @@ int RunRender(const CommandArgs& args) {
     return Fail(error);
   }
 
-  auto session = HostSession::Open(options.plugin, error);
+  auto session = HostSession::Open(options.plugin, {"render", false, false, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
   std::vector<ParameterSetting> settings;
@@ -368,3 +361,7 @@ int RunRender(const CommandArgs& args) {
   }
   return 0;
 }
+
+}  // namespace
+
+int RunRender(const CommandArgs& args) { return cli::RunCommand(args, RenderSpec, Render); }

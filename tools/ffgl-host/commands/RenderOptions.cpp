@@ -15,17 +15,18 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "'-' reads raw RGBA8 frames from stdin until EOF (needs --size);\n"
                     "without -i a built-in test picture is used (640x360 unless --size)",
                     o.input),
-          cli::Custom("-p", "NAME=VALUE",
-                      "set a parameter, by name (any case) or index; numbers for numeric\n"
-                      "parameters, any text for text parameters",
-                      [&o](const std::string& text, std::string& expected) {
-                        expected = "NAME=VALUE";
-                        const std::size_t equals = text.find('=');
-                        if (equals == std::string::npos || equals == 0) return false;
-                        o.parameters.emplace_back(text.substr(0, equals), text.substr(equals + 1));
-                        return true;
-                      },
-                      true),
+          cli::Custom(
+              "-p", "NAME=VALUE",
+              "set a parameter, by name (any case) or index; numbers for numeric\n"
+              "parameters, any text for text parameters",
+              [&o](const std::string& text, std::string& expected) {
+                expected = "NAME=VALUE";
+                const std::size_t equals = text.find('=');
+                if (equals == std::string::npos || equals == 0) return false;
+                o.parameters.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+                return true;
+              },
+              true),
           cli::SizeOption("--size", "output size (default: the input's size)", o.size, {1, 1},
                           largest),
           cli::Count("--frames", "N", "number of frames (default 1; all of a sequence or pipe)",

@@ -122,18 +122,11 @@ bool RenderThumb(const HostSession& session, const ParameterDescription& swept, 
   return true;
 }
 
-}  // namespace
-
-int RunSheet(const CommandArgs& args) {
-  SheetOptions options;
-  int status = 0;
-  if (!cli::ParseCommandLine(SheetSpec(options), args, status)) return status;
-  runoutputs::RemoveOnInterrupt();
+int Sheet(const SheetOptions& options) {
   std::string error;
-  auto session = HostSession::Open(options.plugin, error);
+  const auto session = HostSession::Open(options.plugin, {"sheet", true, true, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
-  if (description.maxInputs < 1) return Fail("plug-in takes no input; sheet feeds one");
   std::vector<const ParameterDescription*> rows;
   for (const ParameterDescription& param : description.parameters) {
     if (param.type != ParamTypeText) rows.push_back(&param);
@@ -158,7 +151,6 @@ int RunSheet(const CommandArgs& args) {
                   " - each row sweeps one parameter from 0 to 1 - the others at default",
               textColour);
 
-  if (!session->StartGL(error)) return Fail(error);
   InputTexture input(session->GL());
   if (!input.Create(thumbW, thumbH, false, error)) return Fail(error);
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(thumbW) * thumbH * 4);
@@ -199,3 +191,7 @@ int RunSheet(const CommandArgs& args) {
   runoutputs::KeepAll();
   return 0;
 }
+
+}  // namespace
+
+int RunSheet(const CommandArgs& args) { return cli::RunCommand(args, SheetSpec, Sheet); }

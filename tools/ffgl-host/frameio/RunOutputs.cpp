@@ -52,12 +52,12 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 
 #else
 
-void WatchSignals(sigset_t signals) {
-  int number = 0;
-  if (sigwait(&signals, &number) != 0) return;
-  Lock().lock();  // kept until the end: no file can appear after this
+// Removes every listed file and ends the process by signal `number`, so
+// that the parent sees what happened. The lock is kept until the end: no
+// file can appear after the list is emptied.
+[[noreturn]] void RemoveAndEndBy(int number) {
+  Lock().lock();
   RemoveListed();
-  // End by the same signal, so that the parent sees what happened.
   std::signal(number, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);
@@ -65,6 +65,11 @@ void WatchSignals(sigset_t signals) {
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   raise(number);
   _exit(128 + number);
+}
+
+void WatchSignals(sigset_t signals) {
+  int number = 0;
+  if (sigwait(&signals, &number) == 0) RemoveAndEndBy(number);
 }
 
 #endif
@@ -132,18 +137,12 @@ void RemoveOnInterrupt() {
 }
 
 void EndForClosedPipe() {
+#if defined(_WIN32)
   Lock().lock();
   RemoveListed();
-#if defined(_WIN32)
   ExitProcess(1);
 #else
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, SIGPIPE);
-  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-  raise(SIGPIPE);
-  _exit(128 + SIGPIPE);
+  RemoveAndEndBy(SIGPIPE);
 #endif
 }
 

@@ -1,13 +1,21 @@
 #include "hosting/HostSession.h"
 
+#include "frameio/RunOutputs.h"
 #include "hosting/KeptContext.h"
 #include <ffgl/HostCall.h>
 
-std::unique_ptr<HostSession> HostSession::Open(const std::string& path, std::string& error) {
+std::unique_ptr<HostSession> HostSession::Open(const std::string& path, const SessionNeeds& needs,
+                                               std::string& error) {
+  if (needs.interruptible) runoutputs::RemoveOnInterrupt();
   auto plugin = PluginLibrary::Open(path, error);
   if (!plugin) return nullptr;
   std::unique_ptr<HostSession> session(new HostSession(std::move(plugin)));
   if (!ReadPluginDescription(*session->plugin, session->description, error)) return nullptr;
+  if (needs.input && session->description.maxInputs < 1) {
+    error = "plug-in takes no input; " + needs.command + " feeds one";
+    return nullptr;
+  }
+  if (needs.gl && !session->StartGL(error)) return nullptr;
   return session;
 }
 

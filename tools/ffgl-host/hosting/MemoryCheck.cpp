@@ -43,7 +43,9 @@ std::uint64_t AddressSpaceInUse() {
   unsigned long long pages = 0;
   const bool read = std::fscanf(file, "%llu", &pages) == 1;
   std::fclose(file);
-  return read ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+  return read
+             ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE))
+             : 0;
 }
 #endif
 

@@ -63,7 +63,7 @@ std::string ParamTypeName(std::uint32_t type) {
 }
 
 const ParameterDescription* PluginDescription::FindParameter(const std::string& key,
-                                                            std::string& error) const {
+                                                             std::string& error) const {
   for (const ParameterDescription& param : parameters) {
     if (EqualsIgnoringCase(param.name, key)) return &param;
   }
@@ -75,10 +75,10 @@ const ParameterDescription* PluginDescription::FindParameter(const std::string& 
       }
     }
     error = "parameter index " + key + " is out of range: " +
-            (parameters.empty() ? std::string("the plug-in has no parameters")
-                                : "the plug-in's parameters are " +
-                                      std::to_string(parameters.front().index) + " to " +
-                                      std::to_string(parameters.back().index));
+            (parameters.empty()
+                 ? std::string("the plug-in has no parameters")
+                 : "the plug-in's parameters are " + std::to_string(parameters.front().index) +
+                       " to " + std::to_string(parameters.back().index));
     return nullptr;
   }
   error = "unknown parameter '" + key + "'";
@@ -103,8 +103,7 @@ const ParameterDescription* PluginDescription::FindParameter(const std::string& 
 
 bool ReadPluginDescription(const PluginLibrary& plugin, PluginDescription& out,
                            std::string& error) {
-  const auto* info = reinterpret_cast<const InfoRecord*>(
-      plugin.Call(HostCall::InfoQuery));
+  const auto* info = reinterpret_cast<const InfoRecord*>(plugin.Call(HostCall::InfoQuery));
   if (info == nullptr || reinterpret_cast<MixedValue>(info) == ResultFailureAllBits) {
     error = "plug-in answers no InfoRecord (code 0)";
     return false;
@@ -137,7 +136,8 @@ bool ReadPluginDescription(const PluginLibrary& plugin, PluginDescription& out,
   }
 
   out.capabilityGL = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityGL));
-  out.capabilityHostTime = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityHostTime));
+  out.capabilityHostTime =
+      plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityHostTime));
   out.minInputs = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityMinInputs));
   out.maxInputs = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityMaxInputs));
 
@@ -154,16 +154,14 @@ bool ReadPluginDescription(const PluginLibrary& plugin, PluginDescription& out,
   for (std::uint32_t i = 0; i < count; ++i) {
     ParameterDescription param;
     param.index = i;
-    const MixedValue nameValue =
-        plugin.Call(HostCall::ParamNameQuery, MixedFromU32(i));
+    const MixedValue nameValue = plugin.Call(HostCall::ParamNameQuery, MixedFromU32(i));
     if (nameValue == 0 || nameValue == ResultFailureAllBits) {
       out.problems.push_back("parameter " + std::to_string(i) + " has no name");
     } else {
       param.name = BoundedText(reinterpret_cast<const char*>(nameValue), 16);
     }
     param.type = plugin.Call32(HostCall::ParamTypeQuery, MixedFromU32(i));
-    const MixedValue defaultValue =
-        plugin.Call(HostCall::ParamDefaultQuery, MixedFromU32(i));
+    const MixedValue defaultValue = plugin.Call(HostCall::ParamDefaultQuery, MixedFromU32(i));
     if (param.type == ParamTypeText) {
       if (defaultValue != MixedFromU32(ResultFailure) && defaultValue != ResultFailureAllBits) {
         param.defaultText = BoundedText(reinterpret_cast<const char*>(defaultValue), maxTextLength);

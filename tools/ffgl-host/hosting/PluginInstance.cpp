@@ -26,8 +26,7 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(const PluginLibrary& plug
 
 PluginInstance::~PluginInstance() { plugin.Call(HostCall::InstanceDestroy, 0, handle); }
 
-bool PluginInstance::SetNumber(const ParameterDescription& param, float value,
-                               std::string& error) {
+bool PluginInstance::SetNumber(const ParameterDescription& param, float value, std::string& error) {
   ParamWriteRecord record{};
   record.index = param.index;
   record.value.number = value;
