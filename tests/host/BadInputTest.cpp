@@ -100,3 +100,26 @@ INSTANTIATE_TEST_SUITE_P(Render, BadInputTest, testing::ValuesIn(badInputCases),
                          });
 
 }  // namespace
+
+namespace {
+
+// A size whose frame buffers the process cannot have is refused before they
+// are asked for, instead of the process being killed. The address-space
+// limit stands in for a small machine; a sanitizer needs more than any such
+// limit allows for its own shadow memory.
+TEST(RenderMemory, RefusesASizeWhoseBuffersCannotBeHad) {
+#if defined(ZENTREL_SANITIZE)
+  GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
+#endif
+  ScratchDir dir;
+  const HostResult result = RunShell("ulimit -v 1500000; " + Quote(FFGL_HOST) + " render " +
+                                     zentrel + " --size 8192x8192 -o " + Quote(dir / "out.raw"));
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = result.ErrLines();
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_NE(lines[0].find("8192x8192 needs 2.0 GiB of frame buffers"), std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace

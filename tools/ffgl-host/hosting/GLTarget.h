@@ -47,8 +47,8 @@ class RenderTarget {
   std::size_t FrameBytes() const { return frameBytes; }
   // What the GL keeps for a target of this size: the colour texture and
   // the readback buffers.
-  static std::size_t GLBytes(int width, int height, bool floatPixels) {
-    return static_cast<std::size_t>(width) * height * (floatPixels ? 16 : 4) * (1 + maxDepth);
+  static std::uint64_t GLBytes(int width, int height, bool floatPixels) {
+    return static_cast<std::uint64_t>(width) * height * (floatPixels ? 16 : 4) * (1 + maxDepth);
   }
 
   // The host's state for a frame, set afresh every time: nothing the

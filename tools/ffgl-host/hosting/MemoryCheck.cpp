@@ -60,6 +60,11 @@ std::uint64_t AvailableMemory() {
   return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
 #else
   std::uint64_t available = MemAvailable();
+  if (sizeof(void*) == 4) {
+    // A 32-bit process has at most 4 GiB of address space, some of it taken.
+    const std::uint64_t space = (std::uint64_t{1} << 32) - AddressSpaceInUse();
+    available = available == 0 ? space : std::min(available, space);
+  }
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const auto total = static_cast<std::uint64_t>(limit.rlim_cur);
