@@ -145,6 +145,18 @@ Option Text(const std::string& name, const std::string& valueName, const std::st
           }};
 }
 
+Option TextList(const std::string& name, const std::string& valueName, const std::string& help,
+                std::vector<std::string>& into) {
+  Option option{name, valueName, help, [&into](const std::string& text, std::string& expected) {
+                  expected = "a name that is not empty";
+                  if (text.empty()) return false;
+                  into.push_back(text);
+                  return true;
+                }};
+  option.repeatable = true;
+  return option;
+}
+
 namespace {
 
 std::string SizeExpected(Size low, Size high) {

@@ -25,7 +25,9 @@
 //   switch (cli::Parse(spec, args, error)) { ... }  // Run, Help or Error
 //
 // Every kind of value has one parser (Values.h) and one row maker here;
-// Custom takes any other. Errors name the option, the value and what was
+// Custom takes any other. A command that must know whether an option was
+// given at all (a seed drawn from the clock otherwise) wraps the row's Take
+// in a Custom that also sets its own flag. Errors name the option, the value and what was
 // expected: "--frames '0': expected a whole number from 1 to 1000".
 namespace cli {
 
@@ -74,6 +76,8 @@ std::string Help(const CommandSpec& spec);
 Option Flag(const std::string& name, const std::string& help, bool& into);
 Option Text(const std::string& name, const std::string& valueName, const std::string& help,
             std::string& into);
+Option TextList(const std::string& name, const std::string& valueName, const std::string& help,
+                std::vector<std::string>& into);
 Option SizeOption(const std::string& name, const std::string& help, Size& into, Size low,
                   Size high);
 Option SizeList(const std::string& name, const std::string& help, std::vector<Size>& into, Size low,

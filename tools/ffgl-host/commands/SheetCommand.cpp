@@ -16,11 +16,6 @@
 #include "image/TestPicture.h"
 #include <ffgl/HostCall.h>
 
-// <windows.h> (through the GL headers) maps DrawText to DrawTextA.
-#ifdef DrawText
-#undef DrawText
-#endif
-
 namespace {
 
 int Fail(const std::string& message) { return cli::Fail("sheet", message); }
@@ -84,7 +79,7 @@ struct Canvas {
   }
 
   void Text(int x, int y, const std::string& text, std::uint32_t rgba) {
-    bitmapfont::DrawText(pixels.data(), width, height, x, y, text, rgba);
+    bitmapfont::DrawString(pixels.data(), width, height, x, y, text, rgba);
   }
 };
 

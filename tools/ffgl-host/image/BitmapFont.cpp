@@ -102,8 +102,8 @@ int TextWidth(const std::string& text, int scale) {
   return (static_cast<int>(text.size()) * advance - 1) * scale;
 }
 
-void DrawText(std::uint8_t* pixels, int width, int height, int x, int y, const std::string& text,
-              std::uint32_t rgba, int scale) {
+void DrawString(std::uint8_t* pixels, int width, int height, int x, int y, const std::string& text,
+                std::uint32_t rgba, int scale) {
   for (std::size_t n = 0; n < text.size(); ++n) {
     const Glyph& glyph = Find(text[n]);
     const int left = x + static_cast<int>(n) * advance * scale;

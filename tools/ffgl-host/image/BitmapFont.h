@@ -16,7 +16,7 @@ int TextWidth(const std::string& text, int scale = 1);
 
 // Draws `text` into top-row-first RGBA8 `pixels` of `width` x `height` with
 // its top-left corner at (x, y); what falls outside is clipped.
-void DrawText(std::uint8_t* pixels, int width, int height, int x, int y, const std::string& text,
-              std::uint32_t rgba, int scale = 1);
+void DrawString(std::uint8_t* pixels, int width, int height, int x, int y, const std::string& text,
+                std::uint32_t rgba, int scale = 1);
 
 }  // namespace bitmapfont
