@@ -18,8 +18,8 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     o.input),
           cli::Custom(
               "-p", "NAME=VALUE",
-              "set a parameter, by name (any case) or index; numbers for numeric\n"
-              "parameters, any text for text parameters",
+              "set a parameter, by name (any case) or index; numbers\n"
+              "for numeric parameters, any text for text parameters",
               [&o](const std::string& text, std::string& expected) {
                 expected = "NAME=VALUE";
                 const std::size_t equals = text.find('=');
@@ -53,8 +53,8 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                                   "or '-' for raw frames on stdout",
                                   o.output)),
       },
-      "Raw frames are RGBA, rows top to bottom, no padding. An interrupted or failed run\n"
-      "leaves no file behind.\n"};
+      "Raw frames are RGBA, rows top to bottom, no padding. An interrupted or failed\n"
+      "run leaves no file behind.\n"};
   spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";

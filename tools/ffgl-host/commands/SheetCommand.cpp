@@ -29,10 +29,10 @@ struct SheetOptions {
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
   return {"sheet",
-          "A contact sheet of the built-in test picture: one row per numeric parameter, its\n"
-          "value swept from 0 to 1 across the columns with every other parameter at its\n"
-          "default. Each thumbnail is a fresh instance's frame 1 s after set-up on the fixed\n"
-          "clock, so a speed parameter shows how far it moves the picture in 1 s.",
+          "A contact sheet of the built-in test picture: one row per numeric parameter,\n"
+          "its value swept from 0 to 1 across the columns with every other parameter at\n"
+          "its default. Each thumbnail is a fresh instance's frame 1 s after set-up on\n"
+          "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
           {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
           {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
            cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
