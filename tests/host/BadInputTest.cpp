@@ -74,7 +74,7 @@ TEST_P(BadInputTest, OneErrorLineNonZeroExitAndNoOutput) {
     for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 7);
     WriteFileBytes(stdinFile, raw);
   }
-  std::vector<std::string> before = dir.Entries();
+  const std::vector<std::string> before = dir.Entries();
 
   const HostResult result = RunHost("render " + Expand(c.arguments, dir / ""), stdinFile);
 
@@ -84,19 +84,12 @@ TEST_P(BadInputTest, OneErrorLineNonZeroExitAndNoOutput) {
   EXPECT_EQ(lines[0].rfind("ffgl-host render: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
   // Neither the output nor a temporary file nor earlier frames are left.
-  std::vector<std::string> after = dir.Entries();
-  std::sort(before.begin(), before.end());
-  std::sort(after.begin(), after.end());
-  EXPECT_EQ(after, before) << c.what;
+  EXPECT_EQ(dir.Entries(), before) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, BadInputTest, testing::ValuesIn(badInputCases),
                          [](const testing::TestParamInfo<BadInputCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           }
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 }  // namespace

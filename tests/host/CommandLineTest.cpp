@@ -102,11 +102,7 @@ TEST_P(CommandLineTest, AnswersOnTheRightStreamWithTheRightStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Host, CommandLineTest, testing::ValuesIn(commandLineCases),
                          [](const testing::TestParamInfo<CommandLineCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           }
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 }  // namespace

@@ -145,20 +145,12 @@ TEST_P(InterruptTest, LeavesTheDirectoryAsItWas) {
   ASSERT_NE(status, -1) << c.what << ": did not end";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
       << c.what << ": status " << status;
-  std::vector<std::string> after = dir.Entries();
-  std::vector<std::string> expected = before;
-  std::sort(after.begin(), after.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(after, expected) << c.what;
+  EXPECT_EQ(dir.Entries(), before) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, InterruptTest, testing::ValuesIn(interruptCases),
                          [](const testing::TestParamInfo<InterruptCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           }
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 TEST(ClosedPipe, EndsQuietlyWithANonZeroStatus) {
