@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "cli/Errors.h"
@@ -137,6 +139,19 @@ struct Pipeline {
     readyOutputs.Close();
   }
 
+  // Runs a thread's work; decoding and encoding allocate, and an allocation
+  // that fails must end the run like any other failure, not the process.
+  template <typename Work>
+  void Guarded(const Work& work) {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      Abort("not enough memory");
+    } catch (const std::exception& failure) {
+      Abort(failure.what());
+    }
+  }
+
   // Reader thread: fills free input buffers in frame order.
   void ReadFrames(long limit) {
     for (long index = 0; limit == 0 || index < limit; ++index) {
@@ -196,10 +211,11 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
     if (input != nullptr) input->Upload(picture.bytes.data());
   } else {
     for (FrameBuffer& buffer : pipeline->inputs) pipeline->freeInputs.Push(&buffer);
-    reader = std::thread([pipeline, limit] { pipeline->ReadFrames(limit); });
+    reader =
+        std::thread([pipeline, limit] { pipeline->Guarded([&] { pipeline->ReadFrames(limit); }); });
   }
   for (FrameBuffer& buffer : pipeline->outputs) pipeline->freeOutputs.Push(&buffer);
-  std::thread writer([pipeline] { pipeline->WriteFrames(); });
+  std::thread writer([pipeline] { pipeline->Guarded([&] { pipeline->WriteFrames(); }); });
 
   long collected = 0;
   for (long index = 0; limit == 0 || index < limit; ++index) {
