@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Measures the frei0r filter zentrelfx.so and writes its section at the end
-# of docs/performance.md (replacing an earlier one): the kernel against a
+# Measures the frei0r filter zentrelfx.so and writes its report to
+# out/performance-frei0r.md, or with --update-docs its own section of
+# docs/performance.md (the rest of that file stays): the kernel against a
 # plain copy of the frame at three sizes (Google Benchmark), and frames per
 # second of ffmpeg running the filter on raw 1080p RGBA frames against ffmpeg's
 # geq with the same formula and against ffgl-host render of the GL plug-in.
-# Usage: scripts/bench-frei0r.sh   (BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES,
-#                                   GL_FRAMES override the defaults)
+# Usage: scripts/bench-frei0r.sh [--update-docs]
+#        (BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES, GL_FRAMES override the defaults)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${BUILD_PRESET:-linux-x86_64}
@@ -14,7 +15,15 @@ ffmpeg_frames=${FFMPEG_FRAMES:-300}
 geq_frames=${GEQ_FRAMES:-3}
 gl_frames=$(((${GL_FRAMES:-60} + 9) / 10 * 10)) # whole passes over the ten frames
 size=1920x1080
-out=docs/performance.md
+update_docs=no
+case "${1:-}" in
+  "") ;;
+  --update-docs) update_docs=yes ;;
+  *)
+    echo "usage: scripts/bench-frei0r.sh [--update-docs]" >&2
+    exit 2
+    ;;
+esac
 heading="# zentrelfx.so (frei0r filter) performance"
 
 cmake --preset "$preset" >/dev/null
@@ -85,11 +94,6 @@ target=$(awk -F, '$1 ~ /^"Wave\// { gsub(/"/, "", $8); print $8; exit }' "$work/
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 
 {
-  # Whatever the file holds before this section stays, then one blank line.
-  if [ -f "$out" ]; then
-    awk -v h="$heading" '$0 == h { exit } { line[++n] = $0 }
-      END { while (n > 0 && line[n] == "") n--; for (i = 1; i <= n; i++) print line[i]; if (n) print "" }' "$out"
-  fi
   echo "$heading"
   echo
   echo "Made by \`scripts/bench-frei0r.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
@@ -134,8 +138,15 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "| more than 300x geq | ${geq_ratio}x | $(verdict "$geq_ratio" ">" 300) |"
   echo "| more than 5x the GL path | ${gl_ratio}x | $(verdict "$gl_ratio" ">" 5) |"
   echo
-  echo "Command: \`scripts/bench-frei0r.sh\` (environment: BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES,"
+  echo "Command: \`scripts/bench-frei0r.sh --update-docs\` (environment: BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES,"
   echo "GL_FRAMES; this run: $preset, $ffmpeg_frames ffmpeg frames, $geq_frames geq frames, $gl_frames GL frames)."
 } >"$work/performance.md"
-mv "$work/performance.md" "$out"
+if [ "$update_docs" = yes ]; then
+  out=docs/performance.md
+  bash scripts/replace-doc-section.sh bench-frei0r "$out" <"$work/performance.md"
+else
+  out=out/performance-frei0r.md
+  mkdir -p out
+  mv "$work/performance.md" "$out"
+fi
 echo "bench-frei0r.sh: wrote $out" >&2

@@ -6,17 +6,19 @@
 # counted with apitrace. Writes the report to out/performance.md.
 #
 # Usage: scripts/bench.sh [--update-docs] [--pipe-only]
-#   --update-docs  write the report to docs/performance.md instead
+#   --update-docs  write the report as its own section of docs/performance.md
+#                  instead (the file's other sections stay)
 #   --pipe-only    only the pipe throughput, printed; no report
 # Environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES, BENCH_FRAMES, SIZE
 # override the defaults.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=out/performance.md
+update_docs=no
 pipe_only=no
 for arg in "$@"; do
   case "$arg" in
-    --update-docs) out=docs/performance.md ;;
+    --update-docs) update_docs=yes ;;
     --pipe-only) pipe_only=yes ;;
     *)
       echo "usage: scripts/bench.sh [--update-docs] [--pipe-only]" >&2
@@ -179,5 +181,11 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "Command: \`scripts/bench.sh --update-docs\` (environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES,"
   echo "BENCH_FRAMES, SIZE; this run: build $build, $pipe_frames pipe frames, $geq_frames geq frames)."
 } >"$out.tmp"
-mv "$out.tmp" "$out"
+if [ "$update_docs" = yes ]; then
+  out=docs/performance.md
+  bash scripts/replace-doc-section.sh bench "$out" <"$out.tmp"
+  rm -f "$out.tmp"
+else
+  mv "$out.tmp" "$out"
+fi
 echo "bench.sh: wrote $out" >&2
