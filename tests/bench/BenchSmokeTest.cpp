@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageCodec.h"
+#include "image/ImageCodec.h"
 
 namespace {
 

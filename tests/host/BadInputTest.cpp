@@ -74,7 +74,7 @@ TEST_P(BadInputTest, OneErrorLineNonZeroExitAndNoOutput) {
     for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 7);
     WriteFileBytes(stdinFile, raw);
   }
-  std::vector<std::string> before = dir.Entries();
+  const std::vector<std::string> before = dir.Entries();
 
   const HostResult result = RunHost("render " + Expand(c.arguments, dir / ""), stdinFile);
 
@@ -84,19 +84,35 @@ TEST_P(BadInputTest, OneErrorLineNonZeroExitAndNoOutput) {
   EXPECT_EQ(lines[0].rfind("ffgl-host render: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
   // Neither the output nor a temporary file nor earlier frames are left.
-  std::vector<std::string> after = dir.Entries();
-  std::sort(before.begin(), before.end());
-  std::sort(after.begin(), after.end());
-  EXPECT_EQ(after, before) << c.what;
+  EXPECT_EQ(dir.Entries(), before) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, BadInputTest, testing::ValuesIn(badInputCases),
                          [](const testing::TestParamInfo<BadInputCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           }
-                           return name;
+                           return CaseName(info.param.what);
                          });
+
+}  // namespace
+
+namespace {
+
+// A size whose frame buffers the process cannot have is refused before they
+// are asked for, instead of the process being killed. The address-space
+// limit stands in for a small machine; a sanitizer needs more than any such
+// limit allows for its own shadow memory.
+TEST(RenderMemory, RefusesASizeWhoseBuffersCannotBeHad) {
+#if defined(ZENTREL_SANITIZE)
+  GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
+#endif
+  ScratchDir dir;
+  const HostResult result = RunShell("ulimit -v 1500000; " + Quote(FFGL_HOST) + " render " +
+                                     zentrel + " --size 8192x8192 -o " + Quote(dir / "out.raw"));
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = result.ErrLines();
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_NE(lines[0].find("8192x8192 needs 2.0 GiB of frame buffers"), std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(dir.Entries().empty());
+}
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,6 +43,14 @@ std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
+std::string CaseName(const char* what) {
+  std::string name;
+  for (const char* p = what; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  }
+  return name;
+}
+
 HostResult RunShell(const std::string& command) {
   const ScratchDir capture;
   const std::string outPath = capture / "stdout";
@@ -71,6 +81,7 @@ std::vector<std::string> ScratchDir::Entries() const {
   for (const auto& entry : std::filesystem::directory_iterator(path)) {
     names.push_back(entry.path().filename().string());
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -28,6 +28,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   std::string operator/(const std::string& name) const { return (path / name).string(); }
+  // The names in it, sorted.
   std::vector<std::string> Entries() const;
 
  private:
@@ -37,3 +38,5 @@ class ScratchDir {
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string Quote(const std::string& word);
+// A test name made of the letters and digits of a case's description.
+std::string CaseName(const char* what);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HostRun.h"
-#include "ImageCodec.h"
+#include "image/ImageCodec.h"
 
 namespace {
 

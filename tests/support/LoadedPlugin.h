@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "PluginLibrary.h"
+#include "hosting/PluginLibrary.h"
 #include <ffgl/HostCall.h>
 #include <ffgl/Records.h>
 
@@ -20,7 +20,7 @@ inline std::unique_ptr<PluginLibrary> LoadZentrel() {
 
 inline MixedValue Call(const PluginLibrary& plugin, HostCall code, MixedValue input = 0,
                        void* instance = nullptr) {
-  return plugin.Call(static_cast<std::uint32_t>(code), input, instance);
+  return plugin.Call(code, input, instance);
 }
 
 inline void* AsHandle(MixedValue value) { return reinterpret_cast<void*>(value); }

@@ -1,12 +1,6 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+// <windows.h> and <GL/gl.h>, included the one way the host includes them.
+#include "glcontext/HostGL.h"
 
-#include <GL/gl.h>
 #include <GL/wglext.h>
 
 #include <cstdio>

@@ -1,0 +1,63 @@
+#include "cli/Values.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace cli {
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+bool ParseNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const char first = text.front();
+  if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) {
+    return false;  // strtod would skip spaces and accept "nan"/"inf"
+  }
+  errno = 0;
+  char* end = nullptr;
+  const double parsed = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(parsed)) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+bool ParseCount(const std::string& text, long& value) {
+  if (!AllDigits(text) || text.size() > 9) return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+bool ParseSize(const std::string& text, Size& size) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  long width = 0;
+  long height = 0;
+  if (!ParseCount(text.substr(0, x), width) || !ParseCount(text.substr(x + 1), height)) {
+    return false;
+  }
+  size = {static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+bool ParseSeed(const std::string& text, std::uint64_t& value) {
+  if (!AllDigits(text) || text.size() > 20) return false;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) return false;
+  value = parsed;
+  return true;
+}
+
+std::string SizeText(const Size& size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+}  // namespace cli

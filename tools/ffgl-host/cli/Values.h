@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One parser for each kind of value the commands take. Each is strict: the
+// whole text must be the value, with no spaces, signs or suffixes the kind
+// does not have. Ranges are the caller's (see Options.h).
+namespace cli {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// A finite decimal number: "1", "-0.5", "1e-3"; not "", "abc", "1.2x",
+// " 1", "nan", "inf".
+bool ParseNumber(const std::string& text, double& value);
+// A whole number of at most nine digits: "0", "300"; not "-1", "1.0", "".
+bool ParseCount(const std::string& text, long& value);
+// "WxH" with two counts: "1920x1080".
+bool ParseSize(const std::string& text, Size& size);
+// A whole number that fits 64 bits unsigned: "0", "20261211".
+bool ParseSeed(const std::string& text, std::uint64_t& value);
+
+std::string SizeText(const Size& size);
+
+}  // namespace cli

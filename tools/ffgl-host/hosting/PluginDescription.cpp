@@ -1,0 +1,175 @@
+#include "hosting/PluginDescription.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "hosting/PluginLibrary.h"
+#include <ffgl/HostCall.h>
+#include <ffgl/Records.h>
+
+namespace {
+
+constexpr std::size_t maxTextLength = 64 * 1024;
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Levenshtein distance; names are at most 16 characters, so the plain
+// quadratic table is all it takes.
+std::size_t EditDistanceIgnoringCase(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = row[j];
+      row[j] = next;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string BoundedText(const char* text, std::size_t limit, bool* terminated) {
+  if (terminated != nullptr) *terminated = text != nullptr;
+  if (text == nullptr) return {};
+  std::size_t length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  if (terminated != nullptr) *terminated = length < limit;
+  return std::string(text, length);
+}
+
+std::string ParamTypeName(std::uint32_t type) {
+  switch (type) {
+    case ParamTypeBoolean: return "Boolean";
+    case ParamTypeStandard: return "Standard";
+    case ParamTypeText: return "Text";
+    default: return "type " + std::to_string(type);
+  }
+}
+
+const ParameterDescription* PluginDescription::FindParameter(const std::string& key,
+                                                             std::string& error) const {
+  for (const ParameterDescription& param : parameters) {
+    if (EqualsIgnoringCase(param.name, key)) return &param;
+  }
+  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+    if (key.size() < 10) {
+      const auto wanted = static_cast<std::uint32_t>(std::stoul(key));
+      for (const ParameterDescription& param : parameters) {
+        if (param.index == wanted) return &param;
+      }
+    }
+    error = "parameter index " + key + " is out of range: " +
+            (parameters.empty()
+                 ? std::string("the plug-in has no parameters")
+                 : "the plug-in's parameters are " + std::to_string(parameters.front().index) +
+                       " to " + std::to_string(parameters.back().index));
+    return nullptr;
+  }
+  error = "unknown parameter '" + key + "'";
+  if (parameters.empty()) {
+    error += ": the plug-in has no parameters";
+    return nullptr;
+  }
+  std::string names;
+  const ParameterDescription* nearest = nullptr;
+  std::size_t nearestDistance = 0;
+  for (const ParameterDescription& param : parameters) {
+    names += (names.empty() ? "" : ", ") + param.name;
+    const std::size_t distance = EditDistanceIgnoringCase(param.name, key);
+    if (nearest == nullptr || distance < nearestDistance) {
+      nearest = &param;
+      nearestDistance = distance;
+    }
+  }
+  error += ": did you mean '" + nearest->name + "'? The parameters are " + names;
+  return nullptr;
+}
+
+bool ReadPluginDescription(const PluginLibrary& plugin, PluginDescription& out,
+                           std::string& error) {
+  const auto* info = reinterpret_cast<const InfoRecord*>(plugin.Call(HostCall::InfoQuery));
+  if (info == nullptr || reinterpret_cast<MixedValue>(info) == ResultFailureAllBits) {
+    error = "plug-in answers no InfoRecord (code 0)";
+    return false;
+  }
+  out.apiMajor = info->apiMajor;
+  out.apiMinor = info->apiMinor;
+  out.uniqueId = BoundedText(info->uniqueId, sizeof info->uniqueId);
+  out.name = BoundedText(info->name, sizeof info->name);
+  out.pluginType = info->pluginType;
+
+  if (plugin.Call32(HostCall::LibraryOpen) != ResultSuccess) {
+    error = "plug-in refuses to open (code 1)";
+    return false;
+  }
+
+  const MixedValue detailsValue = plugin.Call(HostCall::DetailsQuery);
+  if (detailsValue != 0 && detailsValue != ResultFailureAllBits &&
+      detailsValue != MixedFromU32(ResultFailure)) {
+    const auto* details = reinterpret_cast<const DetailsRecord*>(detailsValue);
+    out.hasDetails = true;
+    out.versionMajor = details->versionMajor;
+    out.versionMinor = details->versionMinor;
+    bool terminated = true;
+    out.description = BoundedText(details->description, maxTextLength, &terminated);
+    if (!terminated) out.problems.push_back("description text is null or unterminated");
+    out.about = BoundedText(details->about, maxTextLength, &terminated);
+    if (!terminated) out.problems.push_back("about text is null or unterminated");
+  } else {
+    out.problems.push_back("no DetailsRecord (code 13)");
+  }
+
+  out.capabilityGL = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityGL));
+  out.capabilityHostTime =
+      plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityHostTime));
+  out.minInputs = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityMinInputs));
+  out.maxInputs = plugin.Call32(HostCall::CapabilityQuery, MixedFromU32(CapabilityMaxInputs));
+
+  const std::uint32_t count = plugin.Call32(HostCall::ParamCountQuery);
+  if (count == ResultFailure) {
+    error = "plug-in answers no parameter count (code 4)";
+    return false;
+  }
+  if (count > maxParameterCount) {
+    error = "plug-in declares " + std::to_string(count) + " parameters, more than " +
+            std::to_string(maxParameterCount);
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ParameterDescription param;
+    param.index = i;
+    const MixedValue nameValue = plugin.Call(HostCall::ParamNameQuery, MixedFromU32(i));
+    if (nameValue == 0 || nameValue == ResultFailureAllBits) {
+      out.problems.push_back("parameter " + std::to_string(i) + " has no name");
+    } else {
+      param.name = BoundedText(reinterpret_cast<const char*>(nameValue), 16);
+    }
+    param.type = plugin.Call32(HostCall::ParamTypeQuery, MixedFromU32(i));
+    const MixedValue defaultValue = plugin.Call(HostCall::ParamDefaultQuery, MixedFromU32(i));
+    if (param.type == ParamTypeText) {
+      if (defaultValue != MixedFromU32(ResultFailure) && defaultValue != ResultFailureAllBits) {
+        param.defaultText = BoundedText(reinterpret_cast<const char*>(defaultValue), maxTextLength);
+      }
+    } else {
+      param.defaultValue = FloatFromMixed(defaultValue);
+    }
+    out.parameters.push_back(std::move(param));
+  }
+  return true;
+}
