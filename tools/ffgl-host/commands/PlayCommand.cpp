@@ -403,6 +403,8 @@ int Play(const PlayOptions& options) {
         !WritePng(options.snapshot, output, outputWidth, outputHeight, error)) {
       failed = true;
     }
+    // The window as seen: a screen shows it opaque whatever its alpha.
+    for (std::size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;
     if (!failed && !options.windowSnapshot.empty() &&
         !WritePng(options.windowSnapshot, shown, shownWidth, shownHeight, error)) {
       failed = true;

@@ -54,7 +54,7 @@ std::unique_ptr<PlayInput> PlayInput::Open(const std::string& path, int width, i
   input->picture.resize(static_cast<std::size_t>(info.width) * info.height * 4);
   input->next = std::make_unique<video::VideoFrame>();
   if (!input->Rewind(error)) return nullptr;
-  if (input->shownTime < 0.0) {
+  if (!input->haveNext) {
     error = "'" + path + "' holds no video frame";
     return nullptr;
   }
