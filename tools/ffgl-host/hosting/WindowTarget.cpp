@@ -52,9 +52,12 @@ std::unique_ptr<WindowTarget> WindowTarget::Open(int width, int height, const st
   return target;
 }
 
+// The window goes, GLFW stays initialised until the process ends:
+// glfwTerminate closes the X display, which unloads the GL driver, and leak
+// checkers could then no longer name the driver's own allocations (the same
+// reason as KeptContext.h).
 WindowTarget::~WindowTarget() {
   if (window != nullptr) glfwDestroyWindow(window);
-  glfwTerminate();
 }
 
 void WindowTarget::OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
