@@ -147,6 +147,54 @@ TEST_P(PlayMatchesRender, SnapshotEqualsRenderWithinOneStep) {
 INSTANTIATE_TEST_SUITE_P(Play, PlayMatchesRender, ::testing::ValuesIn(matchCases),
                          [](const auto& info) { return CaseName(info.param.what); });
 
+// Keys pressed by the script act on the clock as a user's would: the frame
+// shown last is the one render gives at the clock's tick.
+const MatchCase keyCases[] = {
+    // Paused at frame 2 (tick 2), held, then one step: tick 3.
+    {"pause then step", "-p speed=0.8 --frames 6 --key space@2 --key right@5",
+     "-p speed=0.8 --frames 4", 3},
+    // Running again after a pause resumes from the tick it held.
+    {"pause then resume", "-p speed=0.8 --frames 7 --key space@1 --key space@4",
+     "-p speed=0.8 --frames 4", 3},
+    // A new instance at frame 4: frame 7 is its fourth.
+    {"reset the clock", "-p speed=0.8 -p frequence=0.6 --frames 8 --key r@4",
+     "-p speed=0.8 -p frequence=0.6 --frames 4", 3},
+    // Escape before frame 3 ends the run with frame 2 as the last.
+    {"escape", "-p speed=0.3 --frames 50 --key escape@3", "-p speed=0.3 --frames 3", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, PlayMatchesRender, ::testing::ValuesIn(keyCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+// S saves the plug-in's frame and P the values, under names not yet taken.
+TEST_F(PlayTest, SavesFramesAndPresetsWithoutOverwriting) {
+  const ScratchDir work;
+  WriteFileBytes(work / "ZentrelFx-0001.png", {1, 2, 3});
+  const HostResult result = RunShell(
+      "cd " + Quote(work / ".") + " && " + Quote(FFGL_HOST) + " play " + zentrel +
+      " -p speed=0.8 -p frequence=0.7 --frames 5 --key s@3 --key p@3 --key s@4 </dev/null");
+  ExpectClean(result);
+  EXPECT_EQ(result.out,
+            "saved ZentrelFx-0002.png\nsaved ZentrelFx-0001.json\nsaved ZentrelFx-0003.png\n");
+  EXPECT_EQ(ReadFileBytes(work / "ZentrelFx-0001.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+  ExpectClean(RunHost("render " + zentrel +
+                      " -p speed=0.8 -p frequence=0.7 --frames 5 --quiet -o " +
+                      Quote(work / "render%d.png")));
+  for (const auto& [saved, rendered] :
+       {std::pair<const char*, const char*>{"ZentrelFx-0002.png", "render3.png"},
+        {"ZentrelFx-0003.png", "render4.png"}}) {
+    const Picture a = Load(work / saved);
+    const Picture b = Load(work / rendered);
+    ASSERT_EQ(a.width, b.width);
+    EXPECT_LE(LargestDifference(a, b, 0, 0, a.width, a.height), 1) << saved;
+  }
+  const std::vector<std::uint8_t> preset = ReadFileBytes(work / "ZentrelFx-0001.json");
+  const std::string text(preset.begin(), preset.end());
+  EXPECT_NE(text.find("\"Frequence\": 0.7"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Speed\": 0.8"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Phase\": 0.5"), std::string::npos) << text;
+}
+
 // The panel covers the top left of the window and nothing else: beyond it
 // the window shows the plug-in's frame untouched.
 TEST_F(PlayTest, PanelDrawsOverTheFrameOnly) {
@@ -195,6 +243,7 @@ const RefusalCase refusalCases[] = {
     {"scripted value that is no number", zentrel + " --set speed=fast@0 --frames 1", 1,
      "is not a number"},
     {"scripted change without a frame", zentrel + " --set speed=1 --frames 1", 2, "--set"},
+    {"scripted key that does not exist", zentrel + " --key f@1 --frames 3", 2, "--key"},
     {"scripted change without a fixed clock", zentrel + " --set speed=1@3", 2, "--frames or --fps"},
     {"plug-in refusing a frame", Quote(FIXTURE_REFUSE_FRAME) + " --frames 3", 1,
      "refuses to render frame 0 (code 17)"},

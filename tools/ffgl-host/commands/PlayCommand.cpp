@@ -287,7 +287,11 @@ int Play(const PlayOptions& options) {
       bool step = false;
       bool saveFrame = false;
       bool savePreset = false;
-      for (const int key : window->TakeKeys()) {
+      std::vector<int> keys = window->TakeKeys();
+      for (const ScriptedKey& pressed : options.keys) {
+        if (pressed.frame == frame) keys.push_back(pressed.key);
+      }
+      for (const int key : keys) {
         if (key == GLFW_KEY_ESCAPE) window->RequestClose();
         if (scene.panel->WantsKeyboard()) continue;
         switch (key) {
@@ -342,8 +346,8 @@ int Play(const PlayOptions& options) {
       }
 
       const bool last = options.frames > 0 && frame + 1 == options.frames;
-      const bool keepOutput =
-          saveFrame || (!options.snapshot.empty() && (last || options.frames == 0));
+      // Every frame may be the last: the window can be closed at any time.
+      const bool keepOutput = saveFrame || !options.snapshot.empty();
       if (keepOutput && !window->ReadBack(output, outputWidth, outputHeight)) {
         error = "cannot read back frame " + std::to_string(frame);
         failed = true;
@@ -380,8 +384,7 @@ int Play(const PlayOptions& options) {
         status.fps = smoothedSeconds > 0.0 ? 1.0 / smoothedSeconds : 0.0;
       }
       if (showPanel) scene.panel->Draw(parameters, status);
-      if (!options.windowSnapshot.empty() && (last || options.frames == 0) &&
-          !window->ReadBack(shown, shownWidth, shownHeight)) {
+      if (!options.windowSnapshot.empty() && !window->ReadBack(shown, shownWidth, shownHeight)) {
         error = "cannot read back the window";
         failed = true;
         break;

@@ -1,5 +1,8 @@
 #include "commands/PlayOptions.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "cli/Values.h"
 #include "image/ImageCodec.h"
 
@@ -12,6 +15,16 @@ bool SplitAssignment(const std::string& text, std::string& name, std::string& va
   value = text.substr(equals + 1);
   return true;
 }
+
+struct KeyName {
+  const char* name;
+  int key;
+};
+
+const KeyName keyNames[] = {{"space", GLFW_KEY_SPACE},  {"right", GLFW_KEY_RIGHT},
+                            {"r", GLFW_KEY_R},          {"s", GLFW_KEY_S},
+                            {"p", GLFW_KEY_P},          {"tab", GLFW_KEY_TAB},
+                            {"escape", GLFW_KEY_ESCAPE}};
 
 }  // namespace
 
@@ -60,6 +73,28 @@ cli::CommandSpec PlaySpec(PlayOptions& o) {
                 return true;
               },
               true),
+          cli::Custom(
+              "--key", "KEY@FRAME",
+              "press a key before frame FRAME: space, right, r, s, p,\ntab or escape",
+              [&o](const std::string& text, std::string& expected) {
+                expected = "KEY@FRAME, KEY one of space, right, r, s, p, tab, escape";
+                const std::size_t at = text.rfind('@');
+                ScriptedKey pressed;
+                if (at == std::string::npos ||
+                    !cli::ParseCount(text.substr(at + 1), pressed.frame)) {
+                  return false;
+                }
+                for (const KeyName& known : keyNames) {
+                  if (text.compare(0, at, known.name) == 0 &&
+                      at == std::string(known.name).size()) {
+                    pressed.key = known.key;
+                    o.keys.push_back(pressed);
+                    return true;
+                  }
+                }
+                return false;
+              },
+              true),
           cli::Text("--snapshot", "FILE",
                     "write the plug-in's last frame as PNG (without the\npanel) on quitting",
                     o.snapshot),
@@ -73,8 +108,9 @@ cli::CommandSpec PlaySpec(PlayOptions& o) {
       "or --fps the wall clock drives the plug-in, less the time spent paused.\n"};
   spec.check = [&o](std::string& error) {
     if (o.frames > 0 && o.fps == 0.0) o.fps = 30.0;
-    if (!o.changes.empty() && o.fps == 0.0) {
-      error = "--set needs a scripted run (--frames or --fps)";
+    if ((!o.changes.empty() || !o.keys.empty()) && o.fps == 0.0) {
+      error = std::string(o.changes.empty() ? "--key" : "--set") +
+              " needs a scripted run (--frames or --fps)";
       return false;
     }
     return true;

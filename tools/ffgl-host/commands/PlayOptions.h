@@ -13,6 +13,12 @@ struct ScriptedChange {
   long frame = 0;
 };
 
+// A key a scripted run presses before a given frame (GLFW key code).
+struct ScriptedKey {
+  int key = 0;
+  long frame = 0;
+};
+
 // Everything `ffgl-host play` was asked to do, checked for form.
 struct PlayOptions {
   std::string plugin;
@@ -22,6 +28,7 @@ struct PlayOptions {
   long frames = 0;                                              // 0: until the window is closed
   double fps = 0.0;  // 0: the wall clock; otherwise frame k is at k / fps seconds
   std::vector<ScriptedChange> changes;
+  std::vector<ScriptedKey> keys;
   std::string snapshot;        // the plug-in's last frame, without the panel
   std::string windowSnapshot;  // the window's last frame, panel included
   bool noPanel = false;
