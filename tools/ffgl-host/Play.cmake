@@ -23,6 +23,7 @@ if(_play_missing)
   target_compile_definitions(ffgl-host PRIVATE ZENTREL_PLAY_MISSING="${_play_missing}")
 else()
   target_sources(ffgl-host PRIVATE
+    ${_play_dir}/commands/PlayClock.cpp
     ${_play_dir}/commands/PlayCommand.cpp
     ${_play_dir}/commands/PlayInput.cpp
     ${_play_dir}/commands/PlayOptions.cpp

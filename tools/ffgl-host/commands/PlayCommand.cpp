@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,10 +8,10 @@
 #include <GLFW/glfw3.h>
 
 #include "Automation.h"
-#include "HostClock.h"
 #include "cli/Errors.h"
 #include "cli/Values.h"
 #include "commands/Command.h"
+#include "commands/PlayClock.h"
 #include "commands/PlayInput.h"
 #include "commands/PlayOptions.h"
 #include "commands/PlayPanel.h"
@@ -29,64 +28,6 @@
 namespace {
 
 int Fail(const std::string& message) { return cli::Fail("play", message); }
-
-// The plug-in's clock. Scripted: fixed exactly as `render --fps` fixes it,
-// frame k at k / fps seconds after set-up. Live: the wall clock less the
-// time spent paused, so that pausing holds the picture and the effect
-// resumes where it stopped; a step moves it by one display refresh.
-class PlayClock {
- public:
-  PlayClock(double fixedFps, double refreshRate)
-      : fps(fixedFps), refresh(refreshRate), fixedClock(fixedFps > 0 ? fixedFps : 30.0, false) {}
-  ~PlayClock() { hostclock::UseReal(); }
-
-  bool Fixed() const { return fps > 0.0; }
-
-  // Before the instance is made: the clock back to zero.
-  void Reset() {
-    tick = 0;
-    position = 0.0;
-    lastWall = WallSeconds();
-    if (Fixed()) {
-      fixedClock.BeforeSetup();
-    } else {
-      hostclock::SetFixed(liveStartNanoseconds);
-    }
-  }
-
-  // Before each frame: sets the time the plug-in reads for it.
-  void BeforeFrame(bool paused) {
-    const double now = WallSeconds();
-    if (Fixed()) {
-      fixedClock.BeforeFrame(tick);
-      position = static_cast<double>(tick) / fps;
-    } else {
-      if (!paused) position += now - lastWall;
-      hostclock::SetFixed(liveStartNanoseconds + std::llround(position * 1e9));
-    }
-    lastWall = now;
-  }
-
-  // After a frame shown while running, or for a step.
-  void Advance() {
-    if (Fixed()) {
-      ++tick;
-    } else {
-      position += 1.0 / refresh;
-    }
-  }
-
-  double Seconds() const { return position; }
-
- private:
-  static constexpr std::int64_t liveStartNanoseconds = 1000LL * 1000000000LL;
-  double fps;
-  double refresh;
-  FrameClock fixedClock;
-  long tick = 0;
-  double position = 0.0;
-  double lastWall = 0.0;
-};
 
 struct Change {
   std::size_t parameter;  // into the parameter list
