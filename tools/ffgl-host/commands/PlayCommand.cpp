@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define GLFW_INCLUDE_NONE
@@ -191,7 +194,8 @@ int Play(const PlayOptions& options) {
       }
     }
     scene.panel = std::make_unique<PlayPanel>(*window, options.frames == 0);
-    PlayClock clock(options.fps, window->RefreshRate());
+    const double refresh = window->RefreshRate();
+    PlayClock clock(options.fps, refresh);
 
     auto makeInstance = [&]() {
       scene.instance.reset();
@@ -215,6 +219,7 @@ int Play(const PlayOptions& options) {
     long frame = 0;  // frames drawn since the start, for --frames and --set
     long sinceReset = 0;
     double lastFrameWall = WallSeconds();
+    double paceDue = lastFrameWall;
     double smoothedSeconds = 0.0;
     std::vector<std::uint8_t> output;
     std::vector<std::uint8_t> shown;
@@ -331,6 +336,15 @@ int Play(const PlayOptions& options) {
         break;
       }
       window->Present();
+      if (!clock.Fixed()) {
+        // Where the display does not wait for its refresh (no vsync, a
+        // virtual X server), the refresh rate still paces the frames.
+        const double presented = WallSeconds();
+        paceDue = std::max(paceDue + 1.0 / refresh, presented - 1.0 / refresh);
+        if (paceDue > presented) {
+          std::this_thread::sleep_for(std::chrono::duration<double>(paceDue - presented));
+        }
+      }
 
       if (!paused) clock.Advance();
       ++frame;
