@@ -13,6 +13,7 @@ std::string lastWindowError;
 
 void KeepWindowError(int /*code*/, const char* description) {
   lastWindowError = description != nullptr ? description : "unknown window system error";
+  while (!lastWindowError.empty() && lastWindowError.back() == ' ') lastWindowError.pop_back();
 }
 
 }  // namespace
