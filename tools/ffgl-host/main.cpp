@@ -26,6 +26,7 @@ const CommandEntry commands[] = {
     {"render", RunRender, "run an effect on pictures, sequences or raw video", nullptr},
     {"bench", RunBench, "time an effect against a pass-through shader", nullptr},
     {"sheet", RunSheet, "a contact sheet sweeping each parameter", nullptr},
+    {"play", RunPlay, "a live preview window with a control per parameter", nullptr},
     {"validate", RunValidate, "check a plug-in against the FreeFrame GL 1.5 rules",
      "usage: ffgl-host validate PLUGIN [--level 1..10] [--seed S] [--json] [--only NAME]...\n"
      "                          [--timeout SECONDS] [--no-unload]\n"},

@@ -69,4 +69,7 @@ struct HostGL {
   // do without (framebuffers, shaders, ActiveTexture) is missing. The
   // optional ones (buffers, queries, debug output) may stay null.
   bool Load(const OffscreenContext& context);
+  // The same through another context's loader (a window library's).
+  using Resolver = void (*(*)(const char* name))();
+  bool Load(Resolver resolve);
 };

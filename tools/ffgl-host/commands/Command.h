@@ -12,3 +12,4 @@ int RunRender(const CommandArgs& args);
 int RunValidate(const CommandArgs& args);
 int RunBench(const CommandArgs& args);
 int RunSheet(const CommandArgs& args);
+int RunPlay(const CommandArgs& args);
