@@ -19,11 +19,12 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "'${FFGL_HOST} --help' failed (${status})")
 endif()
 
-# The overview lists one "  ffgl-host COMMAND ..." line per command.
-string(REGEX MATCHALL "\n[ \t]+ffgl-host [a-z][a-z0-9-]*" command_lines "${help}")
+# The overview lists, after "commands:", one "  COMMAND  summary" line each.
+string(REGEX REPLACE ".*\ncommands:\n" "" command_block "${help}")
+string(REGEX MATCHALL "(^|\n)  [a-z][a-z0-9-]*" command_lines "${command_block}")
 set(commands "")
 foreach(line IN LISTS command_lines)
-  string(REGEX REPLACE ".*ffgl-host " "" command "${line}")
+  string(STRIP "${line}" command)
   list(APPEND commands "${command}")
 endforeach()
 list(REMOVE_DUPLICATES commands)
@@ -45,10 +46,9 @@ endforeach()
 
 set(include_file "${OUTPUT}.include")
 if(include_text STREQUAL "")
-  file(WRITE "${include_file}" "")
-else()
-  file(WRITE "${include_file}" "[COMMANDS]\n${include_text}")
+  message(FATAL_ERROR "no command of '${FFGL_HOST} --help' answered COMMAND --help with a usage")
 endif()
+file(WRITE "${include_file}" "[COMMANDS]\n${include_text}")
 
 execute_process(
   COMMAND "${HELP2MAN}" --no-info --section=1 "--version-string=${VERSION}"
