@@ -4,6 +4,8 @@
 
 #include "Command.h"
 
+int RunValidateCheck(const CommandArgs& args);  // validate's hidden child command
+
 namespace {
 
 struct CommandEntry {
@@ -19,11 +21,14 @@ const CommandEntry commands[] = {
     {"sheet", RunSheet, "sheet PLUGIN -o SHEET.png [--columns N] [--thumb WxH]"},
     {"validate", RunValidate,
      "validate PLUGIN [--level 1..10] [--seed S] [--json] [--only TEST]..."},
+    {"validate-check", RunValidateCheck, nullptr},  // hidden: one check in its own process
 };
 
 int Usage(FILE* out) {
   std::fprintf(out, "usage: ffgl-host COMMAND ...\ncommands:\n");
-  for (const CommandEntry& command : commands) std::fprintf(out, "  ffgl-host %s\n", command.usage);
+  for (const CommandEntry& command : commands) {
+    if (command.usage != nullptr) std::fprintf(out, "  ffgl-host %s\n", command.usage);
+  }
   return out == stderr ? 2 : 0;
 }
 

@@ -11,6 +11,8 @@
 namespace allocations {
 
 bool Available();
+// Why not, when not Available().
+const char* WhyUnavailable();
 // The code segments of the shared object that holds `symbol`.
 void WatchObjectOf(const void* symbol);
 void Arm(bool armed);

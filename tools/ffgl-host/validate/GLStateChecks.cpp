@@ -191,7 +191,7 @@ std::string Values(const std::vector<double>& values) {
   return values.size() > 1 ? "(" + text + ")" : text;
 }
 
-void Compare(TestContext& context, const std::string& call, const StateSnapshot& before,
+void Compare(CheckContext& context, const std::string& call, const StateSnapshot& before,
              const StateSnapshot& after, bool isFrame) {
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (before[i].values == after[i].values) continue;
@@ -206,27 +206,24 @@ void Compare(TestContext& context, const std::string& call, const StateSnapshot&
   }
 }
 
-void CheckPreserved(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
+void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
   HostState host;
-  host.Make(*gl);
-  const GLuint input = gl->MakeTexture(16, 16, 0xFF336699u);
-  const std::uint32_t count = ParamCount(context, *plugin);
-  gl->TakeErrors();
+  host.Make(gl);
+  const GLuint input = gl.MakeTexture(16, 16, 0xFF336699u);
+  const std::uint32_t count = ParamCount(context, plugin);
+  gl.TakeErrors();
 
   void* instance = nullptr;
   const ViewportRecord viewport{0, 0, 30, 20};
   const auto around = [&](const std::string& call, bool isFrame, auto&& body) {
-    host.Apply(*gl);
-    for (const std::string& error : gl->TakeErrors()) {
+    host.Apply(gl);
+    for (const std::string& error : gl.TakeErrors()) {
       context.Fail("the validator's own state setting: " + error);
     }
-    const StateSnapshot before = Capture(*gl);
+    const StateSnapshot before = Capture(gl);
     body();
-    const auto errors = gl->TakeErrors();
-    const StateSnapshot after = Capture(*gl);
+    const auto errors = gl.TakeErrors();
+    const StateSnapshot after = Capture(gl);
     Compare(context, call, before, after, isFrame);
     for (const std::string& error : errors) context.Fail(call + ": " + error);
   };
@@ -234,46 +231,49 @@ void CheckPreserved(TestContext& context) {
   const int rounds = 1 + context.Level() / 3;
   for (int round = 0; round < rounds && !context.Failed(); ++round) {
     around("code 18 (create)", false,
-           [&] { instance = CreateInstance(context, *plugin, viewport.width, viewport.height); });
+           [&] { instance = CreateInstance(context, plugin, viewport.width, viewport.height); });
     if (instance == nullptr) return;
     around("code 21 (attach)", false,
-           [&] { CallPlugin(*plugin, HostCall::ContextAttach, 0, instance); });
+           [&] { CallPlugin(plugin, HostCall::ContextAttach, 0, instance); });
     for (int frame = 0; frame < 3; ++frame) {
       around("code 17 (frame)", true, [&] {
         FrameInput record(input, 16, 16);
         const std::uint32_t answer =
-            Call32(*plugin, HostCall::FrameRender, record.Record(), instance);
+            Call32(plugin, HostCall::FrameRender, record.Record(), instance);
         if (answer != ResultSuccess) context.Fail("code 17 answers " + Hex(answer));
       });
     }
     around("code 23 (resize)", false, [&] {
-      CallPlugin(*plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
+      CallPlugin(plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
     });
     around("codes 8, 9 and 7 (parameters)", false, [&] {
       for (std::uint32_t index = 0; index < count; ++index) {
-        if (Call32(*plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
+        if (Call32(plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
         ParamWriteRecord record{index, {0.75f}};
-        CallPlugin(*plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
-        CallPlugin(*plugin, HostCall::ParamRead, index, instance);
-        CallPlugin(*plugin, HostCall::ParamReadoutQuery, index, instance);
+        CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
+        CallPlugin(plugin, HostCall::ParamRead, index, instance);
+        CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
       }
     });
     around("code 17 (frame after parameter changes)", true, [&] {
       FrameInput record(input, 16, 16);
-      CallPlugin(*plugin, HostCall::FrameRender, record.Record(), instance);
+      CallPlugin(plugin, HostCall::FrameRender, record.Record(), instance);
     });
     around("code 22 (detach)", false,
-           [&] { CallPlugin(*plugin, HostCall::ContextDetach, 0, instance); });
-    around("code 19 (destroy)", false, [&] { DestroyInstance(context, *plugin, instance); });
+           [&] { CallPlugin(plugin, HostCall::ContextDetach, 0, instance); });
+    around("code 19 (destroy)", false, [&] { DestroyInstance(context, plugin, instance); });
   }
-  gl->PlainState();
-  CallPlugin(*plugin, HostCall::LibraryClose);
-  if (!gl->hasDebugOutput) context.Warn("the driver offers no debug output; glGetError only");
+  gl.PlainState();
+  CallPlugin(plugin, HostCall::LibraryClose);
+  if (!gl.hasDebugOutput) context.Warn("the driver offers no debug output; glGetError only");
 }
 
 }  // namespace
 
-void AddGLStateTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"gl-state.preserved", "checking GL state around every instance call", CheckPreserved});
+void AddGLStateChecks(std::vector<Check>& checks) {
+  checks.push_back({"gl-state-preserved", "gl-state",
+                    "Instance calls leave the host's GL state as they found it, apart from the "
+                    "resting state the standard allows, and raise no GL error.",
+                    "checking GL state around every instance call", 1, true, nullptr,
+                    CheckPreserved});
 }

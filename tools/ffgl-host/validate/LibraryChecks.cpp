@@ -66,10 +66,11 @@ std::string Signature(PluginLibrary& plugin) {
   return text;
 }
 
-void CheckRecords(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  if (plugin == nullptr) return;
-  const MixedValue infoValue = CallPlugin(*plugin, HostCall::InfoQuery);
+// The runner loaded it already; what is left is to say so.
+void CheckLoads(CheckContext& context, PluginLibrary&) { context.Pass("plugMain found"); }
+
+void CheckRecords(CheckContext& context, PluginLibrary& plugin) {
+  const MixedValue infoValue = CallPlugin(plugin, HostCall::InfoQuery);
   if (IsFailurePointer(infoValue)) return context.Fail("code 0 answers " + Hex(infoValue));
   const auto* info = reinterpret_cast<const InfoRecord*>(infoValue);
   if (info->apiMajor != 1) {
@@ -93,7 +94,7 @@ void CheckRecords(TestContext& context) {
 
   PluginDescription description;
   std::string error;
-  if (!ReadPluginDescription(*plugin, description, error)) return context.Fail(error);
+  if (!ReadPluginDescription(plugin, description, error)) return context.Fail(error);
   for (const std::string& problem : description.problems) context.Fail(problem);
   if (description.capabilityGL != 1) {
     context.Fail("capability 4 (GL) answers " + std::to_string(description.capabilityGL));
@@ -115,30 +116,28 @@ void CheckRecords(TestContext& context) {
       context.Warn(which + " has a default outside [0, 1]");
     }
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 // No test here makes a GL context: the child never had one.
-void CheckWithoutContext(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  if (plugin == nullptr) return;
-  const std::string beforeOpen = Signature(*plugin);
-  const std::uint32_t opened = Call32(*plugin, HostCall::LibraryOpen);
+void CheckWithoutContext(CheckContext& context, PluginLibrary& plugin) {
+  const std::string beforeOpen = Signature(plugin);
+  const std::uint32_t opened = Call32(plugin, HostCall::LibraryOpen);
   if (opened != ResultSuccess) context.Fail("code 1 without a GL context answers " + Hex(opened));
-  if (Call32(*plugin, HostCall::LibraryOpen) != ResultSuccess) {
+  if (Call32(plugin, HostCall::LibraryOpen) != ResultSuccess) {
     context.Fail("a second code 1 does not answer ResultSuccess");
   }
-  if (Signature(*plugin) != beforeOpen) {
+  if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers before code 1 differ from those after it");
   }
   for (int round = 0; round < 2; ++round) {
-    const std::uint32_t closed = Call32(*plugin, HostCall::LibraryClose);
+    const std::uint32_t closed = Call32(plugin, HostCall::LibraryClose);
     if (closed != ResultSuccess) context.Fail("code 2 answers " + Hex(closed));
   }
-  if (Signature(*plugin) != beforeOpen) {
+  if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers after code 2 differ from the first ones");
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 #if defined(__linux__)
@@ -172,7 +171,9 @@ void PinDependencies(const std::set<std::string>& before, const std::string& plu
 #endif
 }
 
-void CheckReload(TestContext& context) {
+// Takes the plug-in afresh from the context on every cycle: the one it was
+// given is unloaded after the first.
+void CheckReload(CheckContext& context, PluginLibrary&) {
   if (context.Options().noUnload) return context.Skip("--no-unload keeps the library loaded");
   const int cycles = 10 + 3 * context.Level();
   std::string first;
@@ -213,10 +214,23 @@ void CheckReload(TestContext& context) {
 
 }  // namespace
 
-void AddLibraryTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"library.records", "reading the InfoRecord, DetailsRecord and parameters", CheckRecords});
-  tests.push_back({"library.no-context", "asking plug-in-wide questions with no GL context",
-                   CheckWithoutContext});
-  tests.push_back({"library.reload", "loading and unloading the library repeatedly", CheckReload});
+void AddLibraryChecks(std::vector<Check>& checks) {
+  checks.push_back({"library-loads", "library",
+                    "The file loads as a shared library and exports plugMain.",
+                    "loading the library", 1, false, CheckLoads, nullptr});
+  checks.push_back({"library-records", "library",
+                    "The InfoRecord, DetailsRecord, capabilities and parameter descriptions are "
+                    "well formed.",
+                    "reading the InfoRecord, DetailsRecord and parameters", 1, false, CheckRecords,
+                    nullptr});
+  checks.push_back({"library-without-context", "library",
+                    "Plug-in-wide questions answer alike with no GL context, before code 1 and "
+                    "after code 2.",
+                    "asking plug-in-wide questions with no GL context", 1, false,
+                    CheckWithoutContext, nullptr});
+  checks.push_back({"library-reload", "library",
+                    "Loading and unloading the library again and again gives the same answers "
+                    "and leaves no heap behind.",
+                    "loading and unloading the library repeatedly", 2, false, CheckReload,
+                    nullptr});
 }

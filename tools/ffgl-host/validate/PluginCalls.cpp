@@ -4,7 +4,7 @@
 
 #include "PluginDescription.h"
 
-std::uint32_t ParamCount(TestContext& context, PluginLibrary& plugin) {
+std::uint32_t ParamCount(CheckContext& context, PluginLibrary& plugin) {
   const std::uint32_t count = Call32(plugin, HostCall::ParamCountQuery);
   if (count == ResultFailure) {
     context.Fail("code 4 (parameter count) answers ResultFailure");
@@ -25,7 +25,7 @@ std::vector<std::uint32_t> NumericParams(PluginLibrary& plugin, std::uint32_t co
   return indices;
 }
 
-void* CreateInstance(TestContext& context, PluginLibrary& plugin, std::uint32_t width,
+void* CreateInstance(CheckContext& context, PluginLibrary& plugin, std::uint32_t width,
                      std::uint32_t height) {
   const ViewportRecord viewport{0, 0, width, height};
   const MixedValue handle =
@@ -37,7 +37,7 @@ void* CreateInstance(TestContext& context, PluginLibrary& plugin, std::uint32_t 
   return reinterpret_cast<void*>(handle);
 }
 
-void DestroyInstance(TestContext& context, PluginLibrary& plugin, void* instance) {
+void DestroyInstance(CheckContext& context, PluginLibrary& plugin, void* instance) {
   if (instance == nullptr) return;
   const std::uint32_t answer = Call32(plugin, HostCall::InstanceDestroy, 0, instance);
   if (answer != ResultSuccess) {
