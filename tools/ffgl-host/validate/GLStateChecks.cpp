@@ -1,6 +1,6 @@
 // Check group "gl-state": around every instance call the host's GL state
-// stays as it was, apart from what a frame may leave behind, and GL reports
-// no error.
+// stays as it was, apart from the resting state that create, frame and
+// destroy may leave, and GL reports no error.
 #include <cstdio>
 
 #include "validate/GLHarness.h"
@@ -173,13 +173,19 @@ struct HostState {
   }
 };
 
-// What a frame may leave: no program, unit 0 active, nothing bound on it.
-bool AllowedAfterFrame(const StateItem& before, const StateItem& after) {
-  if (before.name == "GL_CURRENT_PROGRAM") return after.values[0] == 0;
-  if (before.name == "GL_ACTIVE_TEXTURE") return after.values[0] == GL_TEXTURE0;
-  if (before.name == "GL_TEXTURE_BINDING_2D on unit 0") return after.values[0] == 0;
+// The resting state: no program current, texture unit 0 active and no 2D
+// texture bound on it. An instance call that has the host's context may
+// leave any of these, whatever they were before.
+bool Resting(const StateItem& after) {
+  if (after.name == "GL_CURRENT_PROGRAM") return after.values[0] == 0;
+  if (after.name == "GL_ACTIVE_TEXTURE") return after.values[0] == GL_TEXTURE0;
+  if (after.name == "GL_TEXTURE_BINDING_2D on unit 0") return after.values[0] == 0;
   return false;
 }
+
+// Which calls the host makes with its context current for the plug-in's
+// GL work: creation, frames and destruction.
+enum class CallKind { WithContext, Other };
 
 std::string Values(const std::vector<double>& values) {
   std::string text;
@@ -192,14 +198,17 @@ std::string Values(const std::vector<double>& values) {
 }
 
 void Compare(CheckContext& context, const std::string& call, const StateSnapshot& before,
-             const StateSnapshot& after, bool isFrame) {
+             const StateSnapshot& after, CallKind kind) {
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (before[i].values == after[i].values) continue;
     const std::string change = call + " changes " + before[i].name + " from " +
                                Values(before[i].values) + " to " + Values(after[i].values);
-    if (AllowedAfterFrame(before[i], after[i])) {
-      // The standard allows this after a frame; elsewhere hosts rarely care.
-      if (!isFrame) context.Warn(change + " (allowed after a frame only)");
+    if (Resting(after[i])) {
+      // Calls that do no GL work have no reason to touch it; hosts rarely
+      // care, so it is worth a warning only.
+      if (kind == CallKind::Other) {
+        context.Warn(change + " (the resting state, allowed after create, frame and destroy)");
+      }
       continue;
     }
     context.Fail(change);
@@ -215,7 +224,7 @@ void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
 
   void* instance = nullptr;
   const ViewportRecord viewport{0, 0, 30, 20};
-  const auto around = [&](const std::string& call, bool isFrame, auto&& body) {
+  const auto around = [&](const std::string& call, CallKind kind, auto&& body) {
     host.Apply(gl);
     for (const std::string& error : gl.TakeErrors()) {
       context.Fail("the validator's own state setting: " + error);
@@ -224,29 +233,29 @@ void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
     body();
     const auto errors = gl.TakeErrors();
     const StateSnapshot after = Capture(gl);
-    Compare(context, call, before, after, isFrame);
+    Compare(context, call, before, after, kind);
     for (const std::string& error : errors) context.Fail(call + ": " + error);
   };
 
   const int rounds = 1 + context.Level() / 3;
   for (int round = 0; round < rounds && !context.Failed(); ++round) {
-    around("code 18 (create)", false,
+    around("code 18 (create)", CallKind::WithContext,
            [&] { instance = CreateInstance(context, plugin, viewport.width, viewport.height); });
     if (instance == nullptr) return;
-    around("code 21 (attach)", false,
+    around("code 21 (attach)", CallKind::Other,
            [&] { CallPlugin(plugin, HostCall::ContextAttach, 0, instance); });
     for (int frame = 0; frame < 3; ++frame) {
-      around("code 17 (frame)", true, [&] {
+      around("code 17 (frame)", CallKind::WithContext, [&] {
         FrameInput record(input, 16, 16);
         const std::uint32_t answer =
             Call32(plugin, HostCall::FrameRender, record.Record(), instance);
         if (answer != ResultSuccess) context.Fail("code 17 answers " + Hex(answer));
       });
     }
-    around("code 23 (resize)", false, [&] {
+    around("code 23 (resize)", CallKind::Other, [&] {
       CallPlugin(plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
     });
-    around("codes 8, 9 and 7 (parameters)", false, [&] {
+    around("codes 8, 9 and 7 (parameters)", CallKind::Other, [&] {
       for (std::uint32_t index = 0; index < count; ++index) {
         if (Call32(plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
         ParamWriteRecord record{index, {0.75f}};
@@ -255,13 +264,14 @@ void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
         CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
       }
     });
-    around("code 17 (frame after parameter changes)", true, [&] {
+    around("code 17 (frame after parameter changes)", CallKind::WithContext, [&] {
       FrameInput record(input, 16, 16);
       CallPlugin(plugin, HostCall::FrameRender, record.Record(), instance);
     });
-    around("code 22 (detach)", false,
+    around("code 22 (detach)", CallKind::Other,
            [&] { CallPlugin(plugin, HostCall::ContextDetach, 0, instance); });
-    around("code 19 (destroy)", false, [&] { DestroyInstance(context, plugin, instance); });
+    around("code 19 (destroy)", CallKind::WithContext,
+           [&] { DestroyInstance(context, plugin, instance); });
   }
   gl.PlainState();
   CallPlugin(plugin, HostCall::LibraryClose);
