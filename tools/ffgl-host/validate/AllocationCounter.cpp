@@ -1,5 +1,6 @@
 #include "validate/AllocationCounter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <string_view>
@@ -165,5 +166,33 @@ long long allocations::LiveHeapBytes() {
   return busy;
 #else
   return -1;
+#endif
+}
+
+bool allocations::TakeHeapBlocks(std::vector<HeapBlock>& blocks) {
+  blocks.clear();
+#if defined(_WIN32)
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  if (count == 0 || count > 64) return false;
+  bool complete = true;
+  for (DWORD i = 0; i < count && complete; ++i) {
+    if (!HeapLock(heaps[i])) return false;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) == 0) continue;
+      if (blocks.size() == blocks.capacity()) {
+        complete = false;
+        break;
+      }
+      blocks.push_back({reinterpret_cast<std::uintptr_t>(entry.lpData), entry.cbData});
+    }
+    HeapUnlock(heaps[i]);
+  }
+  std::sort(blocks.begin(), blocks.end(),
+            [](const HeapBlock& a, const HeapBlock& b) { return a.address < b.address; });
+  return complete;
+#else
+  return false;
 #endif
 }

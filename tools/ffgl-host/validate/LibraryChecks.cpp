@@ -1,5 +1,6 @@
 // Check group "library": the plug-in-wide answers, with no GL context, before
 // and after code 1, and across repeated loads and unloads in one process.
+#include <algorithm>
 #include <cctype>
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #endif
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "PluginDescription.h"
 #include "validate/AllocationCounter.h"
@@ -171,6 +173,54 @@ void PinDependencies(const std::set<std::string>& before, const std::string& plu
 #endif
 }
 
+// A C++ runtime linked statically into a Windows plug-in keeps a block per
+// load that it never frees (libstdc++'s emergency exception pool), just as
+// the same runtime inside the validator keeps one. Such a block is the
+// toolchain's, not the plug-in's: the large block sizes the validator's own
+// heap holds before any load say which sizes those are.
+class RuntimeBlocks {
+ public:
+  RuntimeBlocks() {
+#if defined(_WIN32)
+    previous.reserve(capacity);
+    current.reserve(capacity);
+#endif
+    if (!allocations::TakeHeapBlocks(previous)) return;
+    for (const allocations::HeapBlock& block : previous) {
+      if (block.size >= minimumSize) sizes.push_back(block.size);
+    }
+  }
+
+  // Bytes of runtime-sized blocks that appeared since the last call (or the
+  // start); the heap is walked without allocating.
+  long long Added() {
+    if (sizes.empty() || !allocations::TakeHeapBlocks(current)) return 0;
+    long long added = 0;
+    std::size_t before = 0;
+    for (const allocations::HeapBlock& block : current) {
+      while (before < previous.size() && previous[before].address < block.address) ++before;
+      const bool old = before < previous.size() && previous[before].address == block.address &&
+                       previous[before].size == block.size;
+      if (!old && std::find(sizes.begin(), sizes.end(), block.size) != sizes.end()) {
+        added += static_cast<long long>(block.size);
+        if (block.size > largestSeen) largestSeen = block.size;
+      }
+    }
+    std::swap(previous, current);
+    return added;
+  }
+
+  std::size_t LargestSeen() const { return largestSeen; }
+
+ private:
+  static constexpr std::size_t capacity = 1u << 19;
+  static constexpr std::size_t minimumSize = 32 * 1024;
+  std::vector<allocations::HeapBlock> previous;
+  std::vector<allocations::HeapBlock> current;
+  std::vector<std::size_t> sizes;
+  std::size_t largestSeen = 0;
+};
+
 // Takes the plug-in afresh from the context on every cycle: the one it was
 // given is unloaded after the first.
 void CheckReload(CheckContext& context, PluginLibrary&) {
@@ -184,6 +234,9 @@ void CheckReload(CheckContext& context, PluginLibrary&) {
 #if defined(__linux__)
   dl_iterate_phdr(CollectNames, &loadedBefore);
 #endif
+  heapAfter.reserve(static_cast<std::size_t>(cycles));
+  RuntimeBlocks runtime;
+  long long runtimeKept = 0;
   for (int cycle = 0; cycle < cycles && !context.Failed(); ++cycle) {
     PluginLibrary* plugin = context.Plugin();
     if (plugin == nullptr) return;
@@ -196,8 +249,9 @@ void CheckReload(CheckContext& context, PluginLibrary&) {
     }
     CallPlugin(*plugin, HostCall::LibraryClose);
     context.Unload();
+    runtimeKept += runtime.Added();
     // The first loads settle the dynamic linker's own tables.
-    if (cycle >= 4) heapAfter.push_back(allocations::LiveHeapBytes());
+    if (cycle >= 4) heapAfter.push_back(allocations::LiveHeapBytes() - runtimeKept);
   }
   long long leastGrowth = -1;
   for (std::size_t i = 1; i < heapAfter.size(); ++i) {
@@ -209,7 +263,12 @@ void CheckReload(CheckContext& context, PluginLibrary&) {
     context.Fail("the heap grows by at least " + std::to_string(leastGrowth) +
                  " bytes per load and unload");
   }
-  context.Pass(std::to_string(cycles) + " loads and unloads, same answers each time");
+  std::string note;
+  if (runtime.LargestSeen() > 0) {
+    note = "; not counted: a " + std::to_string(runtime.LargestSeen()) +
+           "-byte block per load that the statically linked C++ runtime keeps";
+  }
+  context.Pass(std::to_string(cycles) + " loads and unloads, same answers each time" + note);
 }
 
 }  // namespace
