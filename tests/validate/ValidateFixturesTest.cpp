@@ -28,8 +28,6 @@ std::string NativePath(const std::string& path) {
 FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
 int ClosePipe(FILE* pipe) { return _pclose(pipe); }
 const char* const discardErrors = " 2>NUL";
-// Starting a process under Wine takes far longer than on Linux.
-const char* const hangTimeout = "20";
 #else
 std::string NativePath(const std::string& path) { return path; }
 FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
@@ -38,7 +36,6 @@ int ClosePipe(FILE* pipe) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 const char* const discardErrors = " 2>/dev/null";
-const char* const hangTimeout = "5";
 #endif
 
 struct ValidatorRun {
@@ -116,8 +113,11 @@ class FaultIsCaught : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultIsCaught, ByItsCheck) {
   const FaultCase& test = GetParam();
+  // Only the hang waits for its timeout; the others keep the default one,
+  // which leaves room for slow process starts under Wine.
+  const bool hangs = std::string(test.expected) == "timed out";
   const ValidatorRun run =
-      Validate(test.fixture, std::string("--timeout ") + hangTimeout + " --only " + test.check);
+      Validate(test.fixture, std::string(hangs ? "--timeout 5 " : "") + "--only " + test.check);
   if (StatusOf(run, test.check) == "skipped" &&
       run.output.find("not built in") != std::string::npos) {
     GTEST_SKIP() << "this build of the validator cannot run " << test.check << ":\n" << run.output;
@@ -136,12 +136,22 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FaultIsCaught, testing::ValuesIn(faultCases),
                          });
 
 // The correct fixture leaves the resting state after create and destroy,
-// as after a frame: no check may even warn about it.
+// as after a frame: no check may even warn about it. A check may be skipped
+// only where this build cannot count allocations.
 TEST(ValidateFixtures, TheCorrectFixturePassesEveryCheckStrictly) {
   const ValidatorRun run = Validate("validate_fixture_none", "--level 3 --strict");
   EXPECT_EQ(run.exitStatus, 0) << run.output;
-  EXPECT_NE(run.output.find(" passed, 0 failed, 0 skipped, 0 warnings"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find(" passed, 0 failed, "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(", 0 warnings"), std::string::npos) << run.output;
+  std::istringstream lines(run.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("skipped", 0) == 0) {
+      EXPECT_NE(line.find("steady-state-allocations: allocation counting is not built in"),
+                std::string::npos)
+          << line;
+    }
+  }
 }
 
 TEST(ValidateFixtures, StrictTurnsAWarningIntoAFailure) {
