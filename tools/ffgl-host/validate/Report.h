@@ -13,6 +13,7 @@ struct CheckResult {
   ResultStatus status = ResultStatus::Failed;
   std::string reason;
   std::uint64_t seed = 0;  // the --seed that replays it
+  std::string answer;      // the check's own verdict, before its process ended
 };
 
 const char* StatusName(ResultStatus status);

@@ -24,6 +24,7 @@ CheckResult RunOne(const Check& check, const ValidateOptions& options) {
   const std::size_t tab = outcome.output.find('\t');
   const std::string statusText = outcome.output.substr(0, tab);
   const std::string reason = tab == std::string::npos ? "" : outcome.output.substr(tab + 1);
+  result.answer = statusText;
   switch (outcome.kind) {
     case ChildOutcome::Kind::Unavailable:
       result.status = ResultStatus::Failed;
@@ -116,12 +117,15 @@ int RunValidate(const CommandArgs& args) {
     if (!options.json) PrintResultLine(results.back(), options);
   };
   // Every other check needs the plug-in loaded: when it will not load, that
-  // is the one failure to report.
+  // is the one failure to report. A process that loaded it but then failed
+  // on its way out (a leak checker at exit) still counts as loaded; the
+  // checks that follow report that on their own.
   const Check& loads = AllChecks().front();
   const bool loadsSelected = selected.front() == &loads;
-  CheckResult loaded = RunOne(loads, options);
-  if (loadsSelected || loaded.status != ResultStatus::Passed) report(loaded);
-  if (loaded.status == ResultStatus::Passed) {
+  const CheckResult loaded = RunOne(loads, options);
+  const bool loadable = loaded.answer == "passed";
+  if (loadsSelected || !loadable) report(loaded);
+  if (loadable) {
     for (const Check* check : selected) {
       if (check != &loads) report(RunOne(*check, options));
     }
