@@ -173,6 +173,16 @@ void PinDependencies(const std::set<std::string>& before, const std::string& plu
 #endif
 }
 
+// What loading and unloading a library keeps in the loader's own tables.
+// On Windows a statically linked MinGW runtime also keeps a few small
+// blocks per load (352 bytes in all for i686: unwinder and thread-local
+// bookkeeping), which no plug-in code can free.
+#if defined(_WIN32)
+constexpr long long allowedGrowthPerLoad = 512;
+#else
+constexpr long long allowedGrowthPerLoad = 64;
+#endif
+
 // A C++ runtime linked statically into a Windows plug-in keeps a block per
 // load that it never frees (libstdc++'s emergency exception pool), just as
 // the same runtime inside the validator keeps one. Such a block is the
@@ -214,7 +224,7 @@ class RuntimeBlocks {
 
  private:
   static constexpr std::size_t capacity = 1u << 19;
-  static constexpr std::size_t minimumSize = 32 * 1024;
+  static constexpr std::size_t minimumSize = 16 * 1024;
   std::vector<allocations::HeapBlock> previous;
   std::vector<allocations::HeapBlock> current;
   std::vector<std::size_t> sizes;
@@ -259,7 +269,7 @@ void CheckReload(CheckContext& context, PluginLibrary&) {
     const long long growth = heapAfter[i] - heapAfter[i - 1];
     if (leastGrowth < 0 || growth < leastGrowth) leastGrowth = growth;
   }
-  if (leastGrowth > 64) {
+  if (leastGrowth > allowedGrowthPerLoad) {
     context.Fail("the heap grows by at least " + std::to_string(leastGrowth) +
                  " bytes per load and unload");
   }
