@@ -41,8 +41,8 @@ bool IsFailurePointer(MixedValue value) {
   return value == 0 || value == ResultFailureAllBits || value == MixedFromU32(ResultFailure);
 }
 
-CheckContext::CheckContext(const ValidateOptions& options, std::uint64_t testSeed)
-    : options(options), random(testSeed) {}
+CheckContext::CheckContext(const ValidateOptions& options, std::uint64_t checkSeed)
+    : options(options), random(checkSeed) {}
 
 CheckContext::~CheckContext() {
   // The context stays until the process ends: destroying it unloads the GL

@@ -121,7 +121,7 @@ void CheckRecords(CheckContext& context, PluginLibrary& plugin) {
   CallPlugin(plugin, HostCall::LibraryClose);
 }
 
-// No test here makes a GL context: the child never had one.
+// Needs no GL: this check's process never makes a context.
 void CheckWithoutContext(CheckContext& context, PluginLibrary& plugin) {
   const std::string beforeOpen = Signature(plugin);
   const std::uint32_t opened = Call32(plugin, HostCall::LibraryOpen);
