@@ -277,7 +277,7 @@ class CallFuzzer {
     const MixedValue answer = CallPlugin(plugin, HostCall::ParamRead, index, instance);
     const auto found = written.find({instance, index});
     if (found == written.end() || found->second == kForgotten) return;
-    if (U32FromMixed(answer) != static_cast<std::uint32_t>(found->second)) {
+    if (!SameParameterBits(static_cast<std::uint32_t>(found->second), U32FromMixed(answer))) {
       context.Fail(At() + "parameter " + std::to_string(index) + " written as " +
                    Hex(found->second) + " reads back as " + Hex(U32FromMixed(answer)));
     }

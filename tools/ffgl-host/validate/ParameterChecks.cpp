@@ -44,7 +44,7 @@ void CheckRoundTrip(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
         continue;
       }
       const std::uint32_t back = Call32(plugin, HostCall::ParamRead, index, instance);
-      if (back != value.bits) {
+      if (!SameParameterBits(value.bits, back)) {
         context.Fail(which + " (" + Hex(value.bits) + ") reads back as " + Hex(back));
       }
       CheckDisplayText(context, plugin, instance, index, value.name);

@@ -45,6 +45,18 @@ void DestroyInstance(CheckContext& context, PluginLibrary& plugin, void* instanc
   }
 }
 
+bool SameParameterBits(std::uint32_t written, std::uint32_t back) {
+  if (back == written) return true;
+#if defined(__i386__) || defined(_M_IX86)
+  constexpr std::uint32_t quietBit = 0x00400000u;
+  const bool signallingNaN = (written & 0x7F800000u) == 0x7F800000u &&
+                             (written & 0x007FFFFFu) != 0 && (written & quietBit) == 0;
+  return signallingNaN && back == (written | quietBit);
+#else
+  return false;
+#endif
+}
+
 float FloatFromBits(std::uint32_t bits) {
   float value = 0;
   std::memcpy(&value, &bits, sizeof value);
@@ -69,6 +81,7 @@ const std::vector<InterestingValue>& InterestingValues() {
       {"-1", 0xBF800000u},
       {"NaN", 0x7FC00000u},
       {"NaN with payload", 0x7FC12345u},
+      {"signalling NaN", 0x7FA00001u},
       {"-NaN", 0xFFC00000u},
       {"+inf", 0x7F800000u},
       {"-inf", 0xFF800000u},

@@ -51,4 +51,9 @@ struct InterestingValue {
 };
 const std::vector<InterestingValue>& InterestingValues();
 float FloatFromBits(std::uint32_t bits);
+// Whether a parameter written as `written` reads back as itself. On i386
+// the 32-bit ABI returns a float in an x87 register, which quiets a
+// signalling NaN on the way: that one change is the calling convention's,
+// not the plug-in's.
+bool SameParameterBits(std::uint32_t written, std::uint32_t back);
 std::uint32_t BitsFromFloat(float value);
