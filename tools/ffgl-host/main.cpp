@@ -15,21 +15,18 @@ namespace {
 struct CommandEntry {
   const char* name;
   int (*run)(const CommandArgs&);
-  const char* summary;
-  // For a command whose options are not yet declared as a table: its usage,
-  // printed for --help. Null for the others, which answer --help themselves.
-  const char* usage;
+  const char* summary;  // null for a hidden command
 };
 
 const CommandEntry commands[] = {
-    {"info", RunInfo, "what a plug-in says about itself", nullptr},
-    {"render", RunRender, "run an effect on pictures, sequences or raw video", nullptr},
-    {"bench", RunBench, "time an effect against a pass-through shader", nullptr},
-    {"sheet", RunSheet, "a contact sheet sweeping each parameter", nullptr},
-    {"play", RunPlay, "a live preview window with a control per parameter", nullptr},
-    {"validate", RunValidate, "check a plug-in against the FreeFrame GL 1.5 rules",
-     "usage: ffgl-host validate PLUGIN [--level 1..10] [--seed S] [--json] [--only NAME]...\n"
-     "                          [--timeout SECONDS] [--no-unload]\n"},
+    {"info", RunInfo, "what a plug-in says about itself"},
+    {"render", RunRender, "run an effect on pictures, sequences or raw video"},
+    {"bench", RunBench, "time an effect against a pass-through shader"},
+    {"sheet", RunSheet, "a contact sheet sweeping each parameter"},
+    {"play", RunPlay, "a live preview window with a control per parameter"},
+    {"validate", RunValidate, "check a plug-in against the FreeFrame GL 1.5 rules"},
+    // Hidden (no summary): one validator check in a process of its own.
+    {"validate-check", RunValidateCheck, nullptr},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -38,7 +35,7 @@ void PrintUsage(std::FILE* out) {
                "       ffgl-host help COMMAND | --help | --version\n"
                "commands:\n");
   for (const CommandEntry& command : commands) {
-    std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
+    if (command.summary != nullptr) std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
   }
   std::fprintf(out, "'ffgl-host COMMAND --help' lists a command's options.\n");
 }
@@ -50,18 +47,7 @@ const CommandEntry* FindCommand(const std::string& name) {
   return nullptr;
 }
 
-bool AsksForHelp(const CommandArgs& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") return true;
-  }
-  return false;
-}
-
 int Run(const CommandEntry& command, const CommandArgs& args) {
-  if (command.usage != nullptr && AsksForHelp(args)) {
-    std::fputs(command.usage, stdout);
-    return 0;
-  }
   try {
     return command.run(args);
   } catch (const std::bad_alloc&) {

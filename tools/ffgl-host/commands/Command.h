@@ -10,6 +10,7 @@ using CommandArgs = std::vector<std::string>;
 int RunInfo(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunValidate(const CommandArgs& args);
+int RunValidateCheck(const CommandArgs& args);
 int RunBench(const CommandArgs& args);
 int RunSheet(const CommandArgs& args);
 int RunPlay(const CommandArgs& args);

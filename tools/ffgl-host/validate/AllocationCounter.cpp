@@ -1,9 +1,16 @@
 #include "validate/AllocationCounter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <string_view>
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 #if defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
@@ -105,10 +112,19 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 bool allocations::Available() { return true; }
+const char* allocations::WhyUnavailable() { return ""; }
 
 #else
 
 bool allocations::Available() { return false; }
+const char* allocations::WhyUnavailable() {
+#if defined(_WIN32)
+  // A DLL binds malloc to its C runtime by import, never to the executable.
+  return "a Windows plug-in's allocations cannot be routed through the validator";
+#else
+  return "a sanitizer build brings its own malloc";
+#endif
+}
 
 #endif
 
@@ -133,7 +149,50 @@ long long allocations::LiveHeapBytes() {
   return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
   return static_cast<long long>(mallinfo2().uordblks);
+#elif defined(_WIN32)
+  // The C runtimes allocate from Win32 heaps: sum the busy blocks of all.
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  if (count == 0 || count > 64) return -1;
+  long long busy = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (!HeapLock(heaps[i])) return -1;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return busy;
 #else
   return -1;
+#endif
+}
+
+bool allocations::TakeHeapBlocks(std::vector<HeapBlock>& blocks) {
+  blocks.clear();
+#if defined(_WIN32)
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  if (count == 0 || count > 64) return false;
+  bool complete = true;
+  for (DWORD i = 0; i < count && complete; ++i) {
+    if (!HeapLock(heaps[i])) return false;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) == 0) continue;
+      if (blocks.size() == blocks.capacity()) {
+        complete = false;
+        break;
+      }
+      blocks.push_back({reinterpret_cast<std::uintptr_t>(entry.lpData), entry.cbData});
+    }
+    HeapUnlock(heaps[i]);
+  }
+  std::sort(blocks.begin(), blocks.end(),
+            [](const HeapBlock& a, const HeapBlock& b) { return a.address < b.address; });
+  return complete;
+#else
+  return false;
 #endif
 }

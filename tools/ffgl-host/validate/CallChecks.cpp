@@ -30,7 +30,8 @@ bool Matches(MixedValue answer, Expect expect) {
   return false;
 }
 
-void ExpectAnswer(TestContext& context, const std::string& what, MixedValue answer, Expect expect) {
+void ExpectAnswer(CheckContext& context, const std::string& what, MixedValue answer,
+                  Expect expect) {
   if (!Matches(answer, expect)) {
     context.Fail(what + " answers " + Hex(answer) + ", not " + ExpectName(expect));
   }
@@ -59,11 +60,8 @@ const std::uint32_t unknownCodes[] = {3,  11, 12,  14,   24,          25,       
                                       27, 28, 29,  30,   34,          35,          40,
                                       64, 99, 255, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
 
-void CheckInvalidCalls(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  const std::uint32_t count = ParamCount(context, *plugin);
+void CheckInvalidCalls(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  const std::uint32_t count = ParamCount(context, plugin);
 
   // Inputs that would be valid for a live instance, so that only the null
   // handle is wrong.
@@ -78,29 +76,29 @@ void CheckInvalidCalls(TestContext& context) {
     if (test.call == HostCall::ViewportResize) input = MixedFromPointer(&viewport);
     if (test.call == HostCall::FrameRender) input = frame.Record();
     ExpectAnswer(context, "code " + std::to_string(Code(test.call)) + " with a null handle",
-                 CallPlugin(*plugin, test.call, input, nullptr), test.expect);
+                 CallPlugin(plugin, test.call, input, nullptr), test.expect);
   }
   for (const std::uint32_t code : unknownCodes) {
-    ExpectAnswer(context, "unknown code " + std::to_string(code), plugin->Call(code, 0, nullptr),
+    ExpectAnswer(context, "unknown code " + std::to_string(code), plugin.Call(code, 0, nullptr),
                  Expect::LowFailure);
   }
   ExpectAnswer(context, "code 18 with a null ViewportRecord",
-               CallPlugin(*plugin, HostCall::InstanceCreate, 0), Expect::AllBits);
+               CallPlugin(plugin, HostCall::InstanceCreate, 0), Expect::AllBits);
 
   const std::uint32_t badIndices[] = {count, count + 1, 1000, 0x7FFFFFFFu, 0xFFFFFFFFu};
   for (const std::uint32_t index : badIndices) {
     const std::string at = " for unregistered index " + std::to_string(index);
-    ExpectAnswer(context, "code 5" + at, CallPlugin(*plugin, HostCall::ParamNameQuery, index),
+    ExpectAnswer(context, "code 5" + at, CallPlugin(plugin, HostCall::ParamNameQuery, index),
                  Expect::Null);
-    ExpectAnswer(context, "code 6" + at, CallPlugin(*plugin, HostCall::ParamDefaultQuery, index),
+    ExpectAnswer(context, "code 6" + at, CallPlugin(plugin, HostCall::ParamDefaultQuery, index),
                  Expect::LowFailure);
-    ExpectAnswer(context, "code 15" + at, CallPlugin(*plugin, HostCall::ParamTypeQuery, index),
+    ExpectAnswer(context, "code 15" + at, CallPlugin(plugin, HostCall::ParamTypeQuery, index),
                  Expect::LowFailure);
   }
   const std::uint32_t capabilities[] = {0,  1,  2,  3,  6,  7,   8,          9,
                                         12, 13, 14, 15, 16, 100, 0xFFFFFFFFu};
   for (const std::uint32_t capability : capabilities) {
-    const std::uint32_t answer = Call32(*plugin, HostCall::CapabilityQuery, capability);
+    const std::uint32_t answer = Call32(plugin, HostCall::CapabilityQuery, capability);
     if (answer != 0 && answer != 1 && answer != ResultFailure) {
       context.Warn("capability " + std::to_string(capability) + " answers " + Hex(answer));
     }
@@ -109,42 +107,42 @@ void CheckInvalidCalls(TestContext& context) {
     }
   }
 
-  void* instance = CreateInstance(context, *plugin);
+  void* instance = CreateInstance(context, plugin);
   if (instance == nullptr) return;
   ExpectAnswer(context, "code 8 with a null record",
-               CallPlugin(*plugin, HostCall::ParamWrite, 0, instance), Expect::LowFailure);
+               CallPlugin(plugin, HostCall::ParamWrite, 0, instance), Expect::LowFailure);
   ExpectAnswer(context, "code 17 with a null record",
-               CallPlugin(*plugin, HostCall::FrameRender, 0, instance), Expect::LowFailure);
+               CallPlugin(plugin, HostCall::FrameRender, 0, instance), Expect::LowFailure);
   ExpectAnswer(context, "code 20 with a null time",
-               CallPlugin(*plugin, HostCall::HostTimeSet, 0, instance), Expect::LowFailure);
-  const std::uint32_t maxInputs = Call32(*plugin, HostCall::CapabilityQuery, CapabilityMaxInputs);
+               CallPlugin(plugin, HostCall::HostTimeSet, 0, instance), Expect::LowFailure);
+  const std::uint32_t maxInputs = Call32(plugin, HostCall::CapabilityQuery, CapabilityMaxInputs);
   const std::uint32_t badInputs[] = {maxInputs, maxInputs + 1, 0x7FFFFFFFu, 0xFFFFFFFFu};
   for (const std::uint32_t input : badInputs) {
     if (input < maxInputs) continue;  // wrapped
     ExpectAnswer(context, "code 16 for input " + std::to_string(input),
-                 CallPlugin(*plugin, HostCall::InputStatusQuery, input, instance),
+                 CallPlugin(plugin, HostCall::InputStatusQuery, input, instance),
                  Expect::LowFailure);
   }
   for (const std::uint32_t index : badIndices) {
     ExpectAnswer(context, "code 7 for unregistered index " + std::to_string(index),
-                 CallPlugin(*plugin, HostCall::ParamReadoutQuery, index, instance), Expect::Null);
+                 CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance), Expect::Null);
     ParamWriteRecord bad{index, {0.5f}};
     const std::uint32_t answer =
-        Call32(*plugin, HostCall::ParamWrite, MixedFromPointer(&bad), instance);
+        Call32(plugin, HostCall::ParamWrite, MixedFromPointer(&bad), instance);
     if (answer == ResultSuccess) {
       context.Warn("code 8 accepts unregistered index " + std::to_string(index));
     }
-    CallPlugin(*plugin, HostCall::ParamRead, index, instance);
+    CallPlugin(plugin, HostCall::ParamRead, index, instance);
   }
-  DestroyInstance(context, *plugin, instance);
-  for (const std::string& error : gl->TakeErrors()) context.Fail("after invalid calls: " + error);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, instance);
+  for (const std::string& error : gl.TakeErrors()) context.Fail("after invalid calls: " + error);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 // Random but host-legal sequences: only live handles, harness-owned records.
 class CallFuzzer {
  public:
-  CallFuzzer(TestContext& context, PluginLibrary& plugin, GLHarness& gl)
+  CallFuzzer(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
       : context(context), plugin(plugin), gl(gl) {}
 
   void Run() {
@@ -279,7 +277,7 @@ class CallFuzzer {
     const MixedValue answer = CallPlugin(plugin, HostCall::ParamRead, index, instance);
     const auto found = written.find({instance, index});
     if (found == written.end() || found->second == kForgotten) return;
-    if (U32FromMixed(answer) != static_cast<std::uint32_t>(found->second)) {
+    if (!SameParameterBits(static_cast<std::uint32_t>(found->second), U32FromMixed(answer))) {
       context.Fail(At() + "parameter " + std::to_string(index) + " written as " +
                    Hex(found->second) + " reads back as " + Hex(U32FromMixed(answer)));
     }
@@ -324,7 +322,7 @@ class CallFuzzer {
 
   static constexpr std::uint64_t kForgotten = ~std::uint64_t{0};
 
-  TestContext& context;
+  CheckContext& context;
   PluginLibrary& plugin;
   GLHarness& gl;
   GLHarness::Target target;
@@ -335,16 +333,19 @@ class CallFuzzer {
   std::map<std::pair<void*, std::uint32_t>, std::uint64_t> written;
 };
 
-void CheckFuzz(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  CallFuzzer(context, *plugin, *gl).Run();
+void CheckFuzz(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  CallFuzzer(context, plugin, gl).Run();
 }
 
 }  // namespace
 
-void AddCallTests(std::vector<ValidateTest>& tests) {
-  tests.push_back({"calls.invalid", "making invalid calls", CheckInvalidCalls});
-  tests.push_back({"calls.fuzz", "making random call sequences", CheckFuzz});
+void AddCallChecks(std::vector<Check>& checks) {
+  checks.push_back({"calls-invalid", "calls",
+                    "Null handles, null records, unregistered indices and unknown codes get the "
+                    "failure values the standard gives them.",
+                    "making invalid calls", 1, true, nullptr, CheckInvalidCalls});
+  checks.push_back({"calls-random", "calls",
+                    "Seeded random sequences of host-legal calls neither crash, hang nor lose a "
+                    "written value.",
+                    "making random call sequences", 2, true, nullptr, CheckFuzz});
 }

@@ -1,21 +1,26 @@
 #pragma once
 
-#include <functional>
 #include <string>
+#include <vector>
 
-// Runs one piece of work in a process of its own, so that a crash or a hang
-// in a plug-in ends only that process. On Linux the child is a fork of the
-// validator; a Windows version would start ffgl-host again with a hidden
-// "--run-one TEST" mode through CreateProcess.
+// Runs one check in a process of its own, so that a crash or a hang in a
+// plug-in ends only that process. The child is this same executable started
+// afresh (no fork), so the runner works alike on Linux and Windows: it gets
+// `arguments` followed by "--answer CHANNEL", and hands its answer back
+// through that channel (a pipe; the plug-in keeps standard output).
 struct ChildOutcome {
   enum class Kind { Exited, Crashed, TimedOut, Unavailable };
   Kind kind = Kind::Unavailable;
   int exitCode = 0;    // Exited
-  std::string detail;  // Crashed: the signal; Unavailable: why
-  std::string output;  // what the work answered, if it got that far
+  std::string detail;  // Crashed: the signal or exception; Unavailable: why
+  std::string output;  // what the child answered, if it got that far
 };
 
-// `work` runs in the child and answers the text handed back as `output`.
-// The child ends through exit(), so the plug-in's and the runtime's
-// at-exit work (static destructors, leak checkers) runs there too.
-ChildOutcome RunInChildProcess(const std::function<std::string()>& work, double timeoutSeconds);
+ChildOutcome RunSelf(const std::vector<std::string>& arguments, double timeoutSeconds);
+
+// Child side. Makes a crash end the process at once with its own status:
+// no crash dialog or debugger waiting for a user.
+void PrepareCheckProcess();
+// Writes the answer to the channel named on the command line; false if the
+// name is not one this platform can open.
+bool WriteAnswer(const std::string& channel, const std::string& answer);

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -6,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,31 +21,46 @@ double Now() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
-}
-
 std::string SignalName(int number) {
   const char* description = strsignal(number);
   return "signal " + std::to_string(number) + " (" +
          (description != nullptr ? description : "unknown") + ")";
 }
 
+// The executable's own file. Read as a link rather than exec'ing
+// /proc/self/exe directly: under valgrind the link names the program being
+// checked, not the tool.
+std::string SelfPath(std::string& error) {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) {
+    error = std::string("cannot find the ffgl-host executable: ") + std::strerror(errno);
+    return "";
+  }
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
-ChildOutcome RunInChildProcess(const std::function<std::string()>& work, double timeoutSeconds) {
+ChildOutcome RunSelf(const std::vector<std::string>& arguments, double timeoutSeconds) {
   ChildOutcome outcome;
+  const std::string self = SelfPath(outcome.detail);
+  if (self.empty()) return outcome;
   int channel[2];
-  if (pipe(channel) != 0) {
+  if (pipe2(channel, O_CLOEXEC) != 0) {
     outcome.detail = std::string("pipe: ") + std::strerror(errno);
     return outcome;
   }
+  // Everything the child needs is built before fork: after it, only
+  // async-signal-safe calls.
+  std::vector<std::string> words = {self};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.push_back("--answer");
+  words.push_back(std::to_string(channel[1]));
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -54,20 +70,12 @@ ChildOutcome RunInChildProcess(const std::function<std::string()>& work, double 
     return outcome;
   }
   if (child == 0) {
-    close(channel[0]);
     // Its own process group, so that a hang can be ended together with
     // anything the plug-in started.
     setpgid(0, 0);
-    std::string answer;
-    try {
-      answer = work();
-    } catch (...) {
-      answer = "failed\tthe validator itself threw while running the test";
-    }
-    WriteAll(channel[1], answer);
-    close(channel[1]);
-    std::fflush(nullptr);
-    std::exit(0);
+    fcntl(channel[1], F_SETFD, 0);  // the one descriptor the child keeps
+    execv(argv[0], argv.data());
+    _exit(127);
   }
   close(channel[1]);
   setpgid(child, child);
@@ -122,4 +130,22 @@ ChildOutcome RunInChildProcess(const std::function<std::string()>& work, double 
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   return outcome;
+}
+
+void PrepareCheckProcess() {}
+
+bool WriteAnswer(const std::string& channel, const std::string& answer) {
+  if (channel.empty() || channel.find_first_not_of("0123456789") != std::string::npos ||
+      channel.size() > 9) {
+    return false;
+  }
+  const int fd = std::atoi(channel.c_str());
+  std::size_t done = 0;
+  while (done < answer.size()) {
+    const ssize_t written = write(fd, answer.data() + done, answer.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return close(fd) == 0;
 }

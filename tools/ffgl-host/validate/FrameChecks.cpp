@@ -14,7 +14,7 @@ constexpr std::uint32_t fillB = 0xFFE0D0C0u;
 // Renders one frame with the viewport inside the guard band and checks the
 // band, the errors and (when `mustCover`) that every viewport pixel is drawn.
 struct Draw {
-  TestContext& context;
+  CheckContext& context;
   PluginLibrary& plugin;
   GLHarness& gl;
 
@@ -58,17 +58,14 @@ struct Draw {
   }
 };
 
-void CheckBadRecords(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  gl->PlainState();
-  GLHarness::Target target = gl->MakeTarget(24, 16, 3);
-  const GLuint texture = gl->MakeTexture(8, 8, 0xFF808080u);
-  gl->BindTarget(target);
-  void* instance = CreateInstance(context, *plugin, 24, 16);
+void CheckBadRecords(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  gl.PlainState();
+  GLHarness::Target target = gl.MakeTarget(24, 16, 3);
+  const GLuint texture = gl.MakeTexture(8, 8, 0xFF808080u);
+  gl.BindTarget(target);
+  void* instance = CreateInstance(context, plugin, 24, 16);
   if (instance == nullptr) return;
-  Draw draw{context, *plugin, *gl};
+  Draw draw{context, plugin, gl};
 
   struct Case {
     const char* what;
@@ -102,16 +99,13 @@ void CheckBadRecords(TestContext& context) {
   // The instance still works after all that.
   FrameInput good(texture, 8, 8);
   draw.Check("a good frame after bad ones", instance, target, good.Record(), true);
-  DestroyInstance(context, *plugin, instance);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, instance);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
-void CheckSizes(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  gl->PlainState();
-  const int maxSize = gl->MaxTextureSize();
+void CheckSizes(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  gl.PlainState();
+  const int maxSize = gl.MaxTextureSize();
   struct Case {
     int viewportWidth, viewportHeight;
     std::uint32_t imageWidth, imageHeight, textureWidth, textureHeight;
@@ -125,11 +119,11 @@ void CheckSizes(TestContext& context) {
       {17, 33, 1, max, 1, max},
   };
   if (context.Level() >= 7) cases.push_back({1023, 769, 2, 3, 2, 3});
-  Draw draw{context, *plugin, *gl};
+  Draw draw{context, plugin, gl};
   for (const Case& test : cases) {
-    GLHarness::Target target = gl->MakeTarget(test.viewportWidth, test.viewportHeight, 2);
-    const GLuint texture = gl->MakeTexture(static_cast<int>(test.textureWidth),
-                                           static_cast<int>(test.textureHeight), 0xFFC08040u);
+    GLHarness::Target target = gl.MakeTarget(test.viewportWidth, test.viewportHeight, 2);
+    const GLuint texture = gl.MakeTexture(static_cast<int>(test.textureWidth),
+                                          static_cast<int>(test.textureHeight), 0xFFC08040u);
     const std::string what =
         "image " + std::to_string(test.imageWidth) + "x" + std::to_string(test.imageHeight) +
         " in texture " + std::to_string(test.textureWidth) + "x" +
@@ -137,30 +131,35 @@ void CheckSizes(TestContext& context) {
         "x" + std::to_string(test.viewportHeight);
     if (texture == 0) {
       context.Warn(what + ": the driver refuses the texture");
-      gl->DeleteTarget(target);
+      gl.DeleteTarget(target);
       continue;
     }
-    gl->BindTarget(target);
-    void* instance =
-        CreateInstance(context, *plugin, static_cast<std::uint32_t>(test.viewportWidth),
-                       static_cast<std::uint32_t>(test.viewportHeight));
+    gl.BindTarget(target);
+    void* instance = CreateInstance(context, plugin, static_cast<std::uint32_t>(test.viewportWidth),
+                                    static_cast<std::uint32_t>(test.viewportHeight));
     if (instance == nullptr) return;
     FrameInput frame(texture, test.imageWidth, test.imageHeight);
     frame.texture.textureWidth = test.textureWidth;
     frame.texture.textureHeight = test.textureHeight;
     draw.Check(what, instance, target, frame.Record(), true);
-    DestroyInstance(context, *plugin, instance);
+    DestroyInstance(context, plugin, instance);
     glDeleteTextures(1, &texture);
-    gl->DeleteTarget(target);
+    gl.DeleteTarget(target);
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
   context.Pass(std::to_string(cases.size()) + " sizes, up to GL_MAX_TEXTURE_SIZE " +
                std::to_string(maxSize));
 }
 
 }  // namespace
 
-void AddFrameTests(std::vector<ValidateTest>& tests) {
-  tests.push_back({"frames.bad-records", "rendering frames from broken records", CheckBadRecords});
-  tests.push_back({"frames.sizes", "rendering odd image sizes", CheckSizes});
+void AddFrameChecks(std::vector<Check>& checks) {
+  checks.push_back({"frames-bad-records", "frames",
+                    "Broken frame records are refused or drawn with no crash, no GL error and no "
+                    "pixel outside the viewport.",
+                    "rendering frames from broken records", 1, true, nullptr, CheckBadRecords});
+  checks.push_back({"frames-sizes", "frames",
+                    "Odd image, texture and viewport sizes, up to the driver's largest texture, "
+                    "are drawn over the whole viewport and nowhere else.",
+                    "rendering odd image sizes", 2, true, nullptr, CheckSizes});
 }

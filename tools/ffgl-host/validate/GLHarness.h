@@ -9,7 +9,7 @@
 
 class OffscreenContext;
 
-// The validator's side of GL inside one test's child process: its own
+// The validator's side of GL inside one check's process: its own
 // offscreen context, framebuffers with a guard band, input textures, pixel
 // reads and the debug-output messages the driver reported.
 class GLHarness {

@@ -1,6 +1,6 @@
 // Check group "gl-state": around every instance call the host's GL state
-// stays as it was, apart from what a frame may leave behind, and GL reports
-// no error.
+// stays as it was, apart from the resting state that create, frame and
+// destroy may leave, and GL reports no error.
 #include <cstdio>
 
 #include "validate/GLHarness.h"
@@ -173,13 +173,19 @@ struct HostState {
   }
 };
 
-// What a frame may leave: no program, unit 0 active, nothing bound on it.
-bool AllowedAfterFrame(const StateItem& before, const StateItem& after) {
-  if (before.name == "GL_CURRENT_PROGRAM") return after.values[0] == 0;
-  if (before.name == "GL_ACTIVE_TEXTURE") return after.values[0] == GL_TEXTURE0;
-  if (before.name == "GL_TEXTURE_BINDING_2D on unit 0") return after.values[0] == 0;
+// The resting state: no program current, texture unit 0 active and no 2D
+// texture bound on it. An instance call that has the host's context may
+// leave any of these, whatever they were before.
+bool Resting(const StateItem& after) {
+  if (after.name == "GL_CURRENT_PROGRAM") return after.values[0] == 0;
+  if (after.name == "GL_ACTIVE_TEXTURE") return after.values[0] == GL_TEXTURE0;
+  if (after.name == "GL_TEXTURE_BINDING_2D on unit 0") return after.values[0] == 0;
   return false;
 }
+
+// Which calls the host makes with its context current for the plug-in's
+// GL work: creation, frames and destruction.
+enum class CallKind { WithContext, Other };
 
 std::string Values(const std::vector<double>& values) {
   std::string text;
@@ -191,89 +197,93 @@ std::string Values(const std::vector<double>& values) {
   return values.size() > 1 ? "(" + text + ")" : text;
 }
 
-void Compare(TestContext& context, const std::string& call, const StateSnapshot& before,
-             const StateSnapshot& after, bool isFrame) {
+void Compare(CheckContext& context, const std::string& call, const StateSnapshot& before,
+             const StateSnapshot& after, CallKind kind) {
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (before[i].values == after[i].values) continue;
     const std::string change = call + " changes " + before[i].name + " from " +
                                Values(before[i].values) + " to " + Values(after[i].values);
-    if (AllowedAfterFrame(before[i], after[i])) {
-      // The standard allows this after a frame; elsewhere hosts rarely care.
-      if (!isFrame) context.Warn(change + " (allowed after a frame only)");
+    if (Resting(after[i])) {
+      // Calls that do no GL work have no reason to touch it; hosts rarely
+      // care, so it is worth a warning only.
+      if (kind == CallKind::Other) {
+        context.Warn(change + " (the resting state, allowed after create, frame and destroy)");
+      }
       continue;
     }
     context.Fail(change);
   }
 }
 
-void CheckPreserved(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
+void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
   HostState host;
-  host.Make(*gl);
-  const GLuint input = gl->MakeTexture(16, 16, 0xFF336699u);
-  const std::uint32_t count = ParamCount(context, *plugin);
-  gl->TakeErrors();
+  host.Make(gl);
+  const GLuint input = gl.MakeTexture(16, 16, 0xFF336699u);
+  const std::uint32_t count = ParamCount(context, plugin);
+  gl.TakeErrors();
 
   void* instance = nullptr;
   const ViewportRecord viewport{0, 0, 30, 20};
-  const auto around = [&](const std::string& call, bool isFrame, auto&& body) {
-    host.Apply(*gl);
-    for (const std::string& error : gl->TakeErrors()) {
+  const auto around = [&](const std::string& call, CallKind kind, auto&& body) {
+    host.Apply(gl);
+    for (const std::string& error : gl.TakeErrors()) {
       context.Fail("the validator's own state setting: " + error);
     }
-    const StateSnapshot before = Capture(*gl);
+    const StateSnapshot before = Capture(gl);
     body();
-    const auto errors = gl->TakeErrors();
-    const StateSnapshot after = Capture(*gl);
-    Compare(context, call, before, after, isFrame);
+    const auto errors = gl.TakeErrors();
+    const StateSnapshot after = Capture(gl);
+    Compare(context, call, before, after, kind);
     for (const std::string& error : errors) context.Fail(call + ": " + error);
   };
 
   const int rounds = 1 + context.Level() / 3;
   for (int round = 0; round < rounds && !context.Failed(); ++round) {
-    around("code 18 (create)", false,
-           [&] { instance = CreateInstance(context, *plugin, viewport.width, viewport.height); });
+    around("code 18 (create)", CallKind::WithContext,
+           [&] { instance = CreateInstance(context, plugin, viewport.width, viewport.height); });
     if (instance == nullptr) return;
-    around("code 21 (attach)", false,
-           [&] { CallPlugin(*plugin, HostCall::ContextAttach, 0, instance); });
+    around("code 21 (attach)", CallKind::Other,
+           [&] { CallPlugin(plugin, HostCall::ContextAttach, 0, instance); });
     for (int frame = 0; frame < 3; ++frame) {
-      around("code 17 (frame)", true, [&] {
+      around("code 17 (frame)", CallKind::WithContext, [&] {
         FrameInput record(input, 16, 16);
         const std::uint32_t answer =
-            Call32(*plugin, HostCall::FrameRender, record.Record(), instance);
+            Call32(plugin, HostCall::FrameRender, record.Record(), instance);
         if (answer != ResultSuccess) context.Fail("code 17 answers " + Hex(answer));
       });
     }
-    around("code 23 (resize)", false, [&] {
-      CallPlugin(*plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
+    around("code 23 (resize)", CallKind::Other, [&] {
+      CallPlugin(plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
     });
-    around("codes 8, 9 and 7 (parameters)", false, [&] {
+    around("codes 8, 9 and 7 (parameters)", CallKind::Other, [&] {
       for (std::uint32_t index = 0; index < count; ++index) {
-        if (Call32(*plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
+        if (Call32(plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
         ParamWriteRecord record{index, {0.75f}};
-        CallPlugin(*plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
-        CallPlugin(*plugin, HostCall::ParamRead, index, instance);
-        CallPlugin(*plugin, HostCall::ParamReadoutQuery, index, instance);
+        CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
+        CallPlugin(plugin, HostCall::ParamRead, index, instance);
+        CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
       }
     });
-    around("code 17 (frame after parameter changes)", true, [&] {
+    around("code 17 (frame after parameter changes)", CallKind::WithContext, [&] {
       FrameInput record(input, 16, 16);
-      CallPlugin(*plugin, HostCall::FrameRender, record.Record(), instance);
+      CallPlugin(plugin, HostCall::FrameRender, record.Record(), instance);
     });
-    around("code 22 (detach)", false,
-           [&] { CallPlugin(*plugin, HostCall::ContextDetach, 0, instance); });
-    around("code 19 (destroy)", false, [&] { DestroyInstance(context, *plugin, instance); });
+    around("code 22 (detach)", CallKind::Other,
+           [&] { CallPlugin(plugin, HostCall::ContextDetach, 0, instance); });
+    around("code 19 (destroy)", CallKind::WithContext,
+           [&] { DestroyInstance(context, plugin, instance); });
   }
-  gl->PlainState();
-  CallPlugin(*plugin, HostCall::LibraryClose);
-  if (!gl->hasDebugOutput) context.Warn("the driver offers no debug output; glGetError only");
+  gl.PlainState();
+  CallPlugin(plugin, HostCall::LibraryClose);
+  if (!gl.hasDebugOutput) context.Warn("the driver offers no debug output; glGetError only");
 }
 
 }  // namespace
 
-void AddGLStateTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"gl-state.preserved", "checking GL state around every instance call", CheckPreserved});
+void AddGLStateChecks(std::vector<Check>& checks) {
+  checks.push_back({"gl-state-preserved", "gl-state",
+                    "Instance calls leave the host's GL state as they found it, apart from the "
+                    "resting state the standard allows, and raise no GL error.",
+                    "checking GL state around every instance call", 1, true, nullptr,
+                    CheckPreserved});
 }

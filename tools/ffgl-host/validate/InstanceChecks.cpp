@@ -7,21 +7,18 @@
 
 namespace {
 
-void CheckLifecycle(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  GLHarness::Target target = gl->MakeTarget(32, 32, 2);
-  gl->BindTarget(target);
+void CheckLifecycle(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  GLHarness::Target target = gl.MakeTarget(32, 32, 2);
+  gl.BindTarget(target);
   const int rounds = 4 * context.Level();
   // Created and destroyed at once, never drawn.
   for (int i = 0; i < rounds && !context.Failed(); ++i) {
-    DestroyInstance(context, *plugin, CreateInstance(context, *plugin, 32, 32));
+    DestroyInstance(context, plugin, CreateInstance(context, plugin, 32, 32));
   }
   // Several alive together, destroyed in a random order.
   std::vector<void*> live;
   for (int i = 0; i < 2 + context.Level() && !context.Failed(); ++i) {
-    void* instance = CreateInstance(context, *plugin, 32, 32);
+    void* instance = CreateInstance(context, plugin, 32, 32);
     if (instance == nullptr) break;
     if (std::find(live.begin(), live.end(), instance) != live.end()) {
       context.Fail("code 18 answers the handle of a live instance");
@@ -29,9 +26,9 @@ void CheckLifecycle(TestContext& context) {
     live.push_back(instance);
   }
   std::shuffle(live.begin(), live.end(), context.Random());
-  for (void* instance : live) DestroyInstance(context, *plugin, instance);
-  for (const std::string& error : gl->TakeErrors()) context.Fail(error);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  for (void* instance : live) DestroyInstance(context, plugin, instance);
+  for (const std::string& error : gl.TakeErrors()) context.Fail(error);
+  CallPlugin(plugin, HostCall::LibraryClose);
   context.Pass(std::to_string(rounds + 2 + context.Level()) + " instances");
 }
 
@@ -40,12 +37,9 @@ void CheckLifecycle(TestContext& context) {
 const HostCall orderCalls[] = {HostCall::ContextAttach, HostCall::ContextDetach,
                                HostCall::FrameRender, HostCall::ViewportResize};
 
-void CheckAttachOrders(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  GLHarness::Target target = gl->MakeTarget(32, 32, 2);
-  const GLuint texture = gl->MakeTexture(4, 4, 0xFF00FF00u);
+void CheckAttachOrders(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  GLHarness::Target target = gl.MakeTarget(32, 32, 2);
+  const GLuint texture = gl.MakeTexture(4, 4, 0xFF00FF00u);
   std::vector<std::vector<int>> sequences;
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
@@ -59,8 +53,8 @@ void CheckAttachOrders(TestContext& context) {
   }
   for (const std::vector<int>& sequence : sequences) {
     if (context.Failed()) break;
-    gl->BindTarget(target);
-    void* instance = CreateInstance(context, *plugin, 32, 32);
+    gl.BindTarget(target);
+    void* instance = CreateInstance(context, plugin, 32, 32);
     if (instance == nullptr) break;
     std::string name = "18";
     for (const int step : sequence) {
@@ -71,22 +65,22 @@ void CheckAttachOrders(TestContext& context) {
       MixedValue input = 0;
       if (call == HostCall::FrameRender) input = frame.Record();
       if (call == HostCall::ViewportResize) input = MixedFromPointer(&viewport);
-      gl->BindTarget(target);
-      const std::uint32_t answer = Call32(*plugin, call, input, instance);
+      gl.BindTarget(target);
+      const std::uint32_t answer = Call32(plugin, call, input, instance);
       if (call == HostCall::FrameRender && answer != ResultSuccess) {
         context.Fail("after " + name + ": the frame answers " + Hex(answer));
       } else if (answer != ResultSuccess && answer != ResultFailure) {
         context.Fail("after " + name + ": answers " + Hex(answer));
       }
     }
-    DestroyInstance(context, *plugin, instance);
-    for (const std::string& error : gl->TakeErrors()) context.Fail(name + " 19: " + error);
+    DestroyInstance(context, plugin, instance);
+    for (const std::string& error : gl.TakeErrors()) context.Fail(name + " 19: " + error);
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
   context.Pass(std::to_string(sequences.size()) + " call orders");
 }
 
-void ExpectDefaults(TestContext& context, PluginLibrary& plugin, void* instance,
+void ExpectDefaults(CheckContext& context, PluginLibrary& plugin, void* instance,
                     const std::vector<std::uint32_t>& numeric, const std::string& which) {
   for (const std::uint32_t index : numeric) {
     const std::uint32_t wanted = Call32(plugin, HostCall::ParamDefaultQuery, index);
@@ -98,42 +92,48 @@ void ExpectDefaults(TestContext& context, PluginLibrary& plugin, void* instance,
   }
 }
 
-void CheckDefaults(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  const std::vector<std::uint32_t> numeric = NumericParams(*plugin, ParamCount(context, *plugin));
-  void* first = CreateInstance(context, *plugin);
+// Creating instances needs the context current; nothing is drawn.
+void CheckDefaults(CheckContext& context, PluginLibrary& plugin, GLHarness&) {
+  const std::vector<std::uint32_t> numeric = NumericParams(plugin, ParamCount(context, plugin));
+  void* first = CreateInstance(context, plugin);
   if (first == nullptr) return;
-  ExpectDefaults(context, *plugin, first, numeric, "a new instance");
+  ExpectDefaults(context, plugin, first, numeric, "a new instance");
   // Changing one instance must not reach the next one.
   for (const std::uint32_t index : numeric) {
     ParamWriteRecord record{index, {0.125f + 0.0625f * static_cast<float>(index % 8)}};
-    if (record.value.number == FloatFromBits(Call32(*plugin, HostCall::ParamDefaultQuery, index))) {
+    if (record.value.number == FloatFromBits(Call32(plugin, HostCall::ParamDefaultQuery, index))) {
       record.value.number = 0.9375f;
     }
-    CallPlugin(*plugin, HostCall::ParamWrite, MixedFromPointer(&record), first);
+    CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), first);
   }
-  void* second = CreateInstance(context, *plugin);
+  void* second = CreateInstance(context, plugin);
   if (second != nullptr) {
-    ExpectDefaults(context, *plugin, second, numeric, "an instance made after another changed");
+    ExpectDefaults(context, plugin, second, numeric, "an instance made after another changed");
   }
-  DestroyInstance(context, *plugin, first);
-  void* third = CreateInstance(context, *plugin);
+  DestroyInstance(context, plugin, first);
+  void* third = CreateInstance(context, plugin);
   if (third != nullptr) {
-    ExpectDefaults(context, *plugin, third, numeric, "an instance made after one was destroyed");
+    ExpectDefaults(context, plugin, third, numeric, "an instance made after one was destroyed");
   }
-  DestroyInstance(context, *plugin, second);
-  DestroyInstance(context, *plugin, third);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, second);
+  DestroyInstance(context, plugin, third);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 }  // namespace
 
-void AddInstanceTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"instances.lifecycle", "creating and destroying many instances", CheckLifecycle});
-  tests.push_back({"instances.attach-orders", "attaching, detaching and drawing in every order",
-                   CheckAttachOrders});
-  tests.push_back({"instances.defaults", "reading the parameters of new instances", CheckDefaults});
+void AddInstanceChecks(std::vector<Check>& checks) {
+  checks.push_back({"instances-lifecycle", "instances",
+                    "Many instances are created and destroyed, alone and overlapping, with "
+                    "distinct handles and no GL error.",
+                    "creating and destroying many instances", 1, true, nullptr, CheckLifecycle});
+  checks.push_back({"instances-attach-orders", "instances",
+                    "Attach, detach, resize and frame calls in every order of three, and longer "
+                    "random ones, keep an instance drawing.",
+                    "attaching, detaching and drawing in every order", 2, true, nullptr,
+                    CheckAttachOrders});
+  checks.push_back({"instances-defaults", "instances",
+                    "Every new instance holds the registered defaults, whatever was written to "
+                    "other instances.",
+                    "reading the parameters of new instances", 1, true, nullptr, CheckDefaults});
 }

@@ -1,5 +1,6 @@
 // Check group "library": the plug-in-wide answers, with no GL context, before
 // and after code 1, and across repeated loads and unloads in one process.
+#include <algorithm>
 #include <cctype>
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #endif
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "PluginDescription.h"
 #include "validate/AllocationCounter.h"
@@ -66,10 +68,11 @@ std::string Signature(PluginLibrary& plugin) {
   return text;
 }
 
-void CheckRecords(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  if (plugin == nullptr) return;
-  const MixedValue infoValue = CallPlugin(*plugin, HostCall::InfoQuery);
+// The runner loaded it already; what is left is to say so.
+void CheckLoads(CheckContext& context, PluginLibrary&) { context.Pass("plugMain found"); }
+
+void CheckRecords(CheckContext& context, PluginLibrary& plugin) {
+  const MixedValue infoValue = CallPlugin(plugin, HostCall::InfoQuery);
   if (IsFailurePointer(infoValue)) return context.Fail("code 0 answers " + Hex(infoValue));
   const auto* info = reinterpret_cast<const InfoRecord*>(infoValue);
   if (info->apiMajor != 1) {
@@ -93,7 +96,7 @@ void CheckRecords(TestContext& context) {
 
   PluginDescription description;
   std::string error;
-  if (!ReadPluginDescription(*plugin, description, error)) return context.Fail(error);
+  if (!ReadPluginDescription(plugin, description, error)) return context.Fail(error);
   for (const std::string& problem : description.problems) context.Fail(problem);
   if (description.capabilityGL != 1) {
     context.Fail("capability 4 (GL) answers " + std::to_string(description.capabilityGL));
@@ -115,30 +118,28 @@ void CheckRecords(TestContext& context) {
       context.Warn(which + " has a default outside [0, 1]");
     }
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
-// No test here makes a GL context: the child never had one.
-void CheckWithoutContext(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  if (plugin == nullptr) return;
-  const std::string beforeOpen = Signature(*plugin);
-  const std::uint32_t opened = Call32(*plugin, HostCall::LibraryOpen);
+// Needs no GL: this check's process never makes a context.
+void CheckWithoutContext(CheckContext& context, PluginLibrary& plugin) {
+  const std::string beforeOpen = Signature(plugin);
+  const std::uint32_t opened = Call32(plugin, HostCall::LibraryOpen);
   if (opened != ResultSuccess) context.Fail("code 1 without a GL context answers " + Hex(opened));
-  if (Call32(*plugin, HostCall::LibraryOpen) != ResultSuccess) {
+  if (Call32(plugin, HostCall::LibraryOpen) != ResultSuccess) {
     context.Fail("a second code 1 does not answer ResultSuccess");
   }
-  if (Signature(*plugin) != beforeOpen) {
+  if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers before code 1 differ from those after it");
   }
   for (int round = 0; round < 2; ++round) {
-    const std::uint32_t closed = Call32(*plugin, HostCall::LibraryClose);
+    const std::uint32_t closed = Call32(plugin, HostCall::LibraryClose);
     if (closed != ResultSuccess) context.Fail("code 2 answers " + Hex(closed));
   }
-  if (Signature(*plugin) != beforeOpen) {
+  if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers after code 2 differ from the first ones");
   }
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 #if defined(__linux__)
@@ -172,7 +173,67 @@ void PinDependencies(const std::set<std::string>& before, const std::string& plu
 #endif
 }
 
-void CheckReload(TestContext& context) {
+// What loading and unloading a library keeps in the loader's own tables.
+// On Windows a statically linked MinGW runtime also keeps a few small
+// blocks per load (352 bytes in all for i686: unwinder and thread-local
+// bookkeeping), which no plug-in code can free.
+#if defined(_WIN32)
+constexpr long long allowedGrowthPerLoad = 512;
+#else
+constexpr long long allowedGrowthPerLoad = 64;
+#endif
+
+// A C++ runtime linked statically into a Windows plug-in keeps a block per
+// load that it never frees (libstdc++'s emergency exception pool), just as
+// the same runtime inside the validator keeps one. Such a block is the
+// toolchain's, not the plug-in's: the large block sizes the validator's own
+// heap holds before any load say which sizes those are.
+class RuntimeBlocks {
+ public:
+  RuntimeBlocks() {
+#if defined(_WIN32)
+    previous.reserve(capacity);
+    current.reserve(capacity);
+#endif
+    if (!allocations::TakeHeapBlocks(previous)) return;
+    for (const allocations::HeapBlock& block : previous) {
+      if (block.size >= minimumSize) sizes.push_back(block.size);
+    }
+  }
+
+  // Bytes of runtime-sized blocks that appeared since the last call (or the
+  // start); the heap is walked without allocating.
+  long long Added() {
+    if (sizes.empty() || !allocations::TakeHeapBlocks(current)) return 0;
+    long long added = 0;
+    std::size_t before = 0;
+    for (const allocations::HeapBlock& block : current) {
+      while (before < previous.size() && previous[before].address < block.address) ++before;
+      const bool old = before < previous.size() && previous[before].address == block.address &&
+                       previous[before].size == block.size;
+      if (!old && std::find(sizes.begin(), sizes.end(), block.size) != sizes.end()) {
+        added += static_cast<long long>(block.size);
+        if (block.size > largestSeen) largestSeen = block.size;
+      }
+    }
+    std::swap(previous, current);
+    return added;
+  }
+
+  std::size_t LargestSeen() const { return largestSeen; }
+
+ private:
+  static constexpr std::size_t capacity = 1u << 19;
+  static constexpr std::size_t minimumSize = 16 * 1024;
+  std::vector<allocations::HeapBlock> previous;
+  std::vector<allocations::HeapBlock> current;
+  std::vector<std::size_t> sizes;
+  std::size_t largestSeen = 0;
+};
+
+// Takes the plug-in afresh from the context on every cycle: the one it was
+// given is unloaded after the first.
+void CheckReload(CheckContext& context, PluginLibrary&) {
   if (context.Options().noUnload) return context.Skip("--no-unload keeps the library loaded");
   const int cycles = 10 + 3 * context.Level();
   std::string first;
@@ -183,6 +244,9 @@ void CheckReload(TestContext& context) {
 #if defined(__linux__)
   dl_iterate_phdr(CollectNames, &loadedBefore);
 #endif
+  heapAfter.reserve(static_cast<std::size_t>(cycles));
+  RuntimeBlocks runtime;
+  long long runtimeKept = 0;
   for (int cycle = 0; cycle < cycles && !context.Failed(); ++cycle) {
     PluginLibrary* plugin = context.Plugin();
     if (plugin == nullptr) return;
@@ -195,8 +259,9 @@ void CheckReload(TestContext& context) {
     }
     CallPlugin(*plugin, HostCall::LibraryClose);
     context.Unload();
+    runtimeKept += runtime.Added();
     // The first loads settle the dynamic linker's own tables.
-    if (cycle >= 4) heapAfter.push_back(allocations::LiveHeapBytes());
+    if (cycle >= 4) heapAfter.push_back(allocations::LiveHeapBytes() - runtimeKept);
   }
   long long leastGrowth = -1;
   for (std::size_t i = 1; i < heapAfter.size(); ++i) {
@@ -204,19 +269,37 @@ void CheckReload(TestContext& context) {
     const long long growth = heapAfter[i] - heapAfter[i - 1];
     if (leastGrowth < 0 || growth < leastGrowth) leastGrowth = growth;
   }
-  if (leastGrowth > 64) {
+  if (leastGrowth > allowedGrowthPerLoad) {
     context.Fail("the heap grows by at least " + std::to_string(leastGrowth) +
                  " bytes per load and unload");
   }
-  context.Pass(std::to_string(cycles) + " loads and unloads, same answers each time");
+  std::string note;
+  if (runtime.LargestSeen() > 0) {
+    note = "; not counted: a " + std::to_string(runtime.LargestSeen()) +
+           "-byte block per load that the statically linked C++ runtime keeps";
+  }
+  context.Pass(std::to_string(cycles) + " loads and unloads, same answers each time" + note);
 }
 
 }  // namespace
 
-void AddLibraryTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"library.records", "reading the InfoRecord, DetailsRecord and parameters", CheckRecords});
-  tests.push_back({"library.no-context", "asking plug-in-wide questions with no GL context",
-                   CheckWithoutContext});
-  tests.push_back({"library.reload", "loading and unloading the library repeatedly", CheckReload});
+void AddLibraryChecks(std::vector<Check>& checks) {
+  checks.push_back({"library-loads", "library",
+                    "The file loads as a shared library and exports plugMain.",
+                    "loading the library", 1, false, CheckLoads, nullptr});
+  checks.push_back({"library-records", "library",
+                    "The InfoRecord, DetailsRecord, capabilities and parameter descriptions are "
+                    "well formed.",
+                    "reading the InfoRecord, DetailsRecord and parameters", 1, false, CheckRecords,
+                    nullptr});
+  checks.push_back({"library-without-context", "library",
+                    "Plug-in-wide questions answer alike with no GL context, before code 1 and "
+                    "after code 2.",
+                    "asking plug-in-wide questions with no GL context", 1, false,
+                    CheckWithoutContext, nullptr});
+  checks.push_back({"library-reload", "library",
+                    "Loading and unloading the library again and again gives the same answers "
+                    "and leaves no heap behind.",
+                    "loading and unloading the library repeatedly", 2, false, CheckReload,
+                    nullptr});
 }

@@ -4,7 +4,7 @@
 
 #include "PluginDescription.h"
 
-std::uint32_t ParamCount(TestContext& context, PluginLibrary& plugin) {
+std::uint32_t ParamCount(CheckContext& context, PluginLibrary& plugin) {
   const std::uint32_t count = Call32(plugin, HostCall::ParamCountQuery);
   if (count == ResultFailure) {
     context.Fail("code 4 (parameter count) answers ResultFailure");
@@ -25,7 +25,7 @@ std::vector<std::uint32_t> NumericParams(PluginLibrary& plugin, std::uint32_t co
   return indices;
 }
 
-void* CreateInstance(TestContext& context, PluginLibrary& plugin, std::uint32_t width,
+void* CreateInstance(CheckContext& context, PluginLibrary& plugin, std::uint32_t width,
                      std::uint32_t height) {
   const ViewportRecord viewport{0, 0, width, height};
   const MixedValue handle =
@@ -37,12 +37,24 @@ void* CreateInstance(TestContext& context, PluginLibrary& plugin, std::uint32_t 
   return reinterpret_cast<void*>(handle);
 }
 
-void DestroyInstance(TestContext& context, PluginLibrary& plugin, void* instance) {
+void DestroyInstance(CheckContext& context, PluginLibrary& plugin, void* instance) {
   if (instance == nullptr) return;
   const std::uint32_t answer = Call32(plugin, HostCall::InstanceDestroy, 0, instance);
   if (answer != ResultSuccess) {
     context.Fail("code 19 (destroy instance) answers " + Hex(answer));
   }
+}
+
+bool SameParameterBits(std::uint32_t written, std::uint32_t back) {
+  if (back == written) return true;
+#if defined(__i386__) || defined(_M_IX86)
+  constexpr std::uint32_t quietBit = 0x00400000u;
+  const bool signallingNaN = (written & 0x7F800000u) == 0x7F800000u &&
+                             (written & 0x007FFFFFu) != 0 && (written & quietBit) == 0;
+  return signallingNaN && back == (written | quietBit);
+#else
+  return false;
+#endif
 }
 
 float FloatFromBits(std::uint32_t bits) {
@@ -69,6 +81,7 @@ const std::vector<InterestingValue>& InterestingValues() {
       {"-1", 0xBF800000u},
       {"NaN", 0x7FC00000u},
       {"NaN with payload", 0x7FC12345u},
+      {"signalling NaN", 0x7FA00001u},
       {"-NaN", 0xFFC00000u},
       {"+inf", 0x7F800000u},
       {"-inf", 0xFF800000u},

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PluginLibrary.h"
-#include "validate/ValidateTest.h"
+#include "validate/Check.h"
 
 // The calls a validator makes over and over, each checking the answer the
 // standard promises and failing the test with a plain reason otherwise.
@@ -21,14 +21,14 @@ inline std::uint32_t Call32(PluginLibrary& plugin, HostCall call, MixedValue inp
 
 // The parameter count, or 0 (test failed) when the plug-in answers none or
 // an absurd one.
-std::uint32_t ParamCount(TestContext& context, PluginLibrary& plugin);
+std::uint32_t ParamCount(CheckContext& context, PluginLibrary& plugin);
 // Indices of the parameters that are not text parameters.
 std::vector<std::uint32_t> NumericParams(PluginLibrary& plugin, std::uint32_t count);
 
 // A handle from code 18, or null with the test failed.
-void* CreateInstance(TestContext& context, PluginLibrary& plugin, std::uint32_t width = 64,
+void* CreateInstance(CheckContext& context, PluginLibrary& plugin, std::uint32_t width = 64,
                      std::uint32_t height = 64);
-void DestroyInstance(TestContext& context, PluginLibrary& plugin, void* instance);
+void DestroyInstance(CheckContext& context, PluginLibrary& plugin, void* instance);
 
 // A FrameRecord with one input, owned by the caller.
 struct FrameInput {
@@ -51,4 +51,9 @@ struct InterestingValue {
 };
 const std::vector<InterestingValue>& InterestingValues();
 float FloatFromBits(std::uint32_t bits);
+// Whether a parameter written as `written` reads back as itself. On i386
+// the 32-bit ABI returns a float in an x87 register, which quiets a
+// signalling NaN on the way: that one change is the calling convention's,
+// not the plug-in's.
+bool SameParameterBits(std::uint32_t written, std::uint32_t back);
 std::uint32_t BitsFromFloat(float value);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "validate/ValidateTest.h"
+#include "validate/Check.h"
 
 namespace {
 
@@ -43,12 +43,15 @@ bool IsFailure(ResultStatus status) {
          status == ResultStatus::TimedOut;
 }
 
-std::string ReplayCommand(const TestResult& result, const ValidateOptions& options) {
-  return "ffgl-host validate " + options.pluginPath + " --level " + std::to_string(options.level) +
-         " --seed " + std::to_string(result.seed) + " --only " + result.name;
+std::string ReplayCommand(const CheckResult& result, const ValidateOptions& options) {
+  const bool plainPath = options.pluginPath.find_first_of(" \t'\"") == std::string::npos;
+  return "ffgl-host validate " + (plainPath ? options.pluginPath : "'" + options.pluginPath + "'") +
+         " --level " + std::to_string(options.level) + " --seed " + std::to_string(result.seed) +
+         " --only " + result.name + (options.strict ? " --strict" : "") +
+         (options.noUnload ? " --no-unload" : "");
 }
 
-void PrintResultLine(const TestResult& result, const ValidateOptions& options) {
+void PrintResultLine(const CheckResult& result, const ValidateOptions& options) {
   std::printf("%-10s %s: %s", StatusName(result.status), result.name.c_str(),
               result.reason.c_str());
   if (IsFailure(result.status))
@@ -57,9 +60,9 @@ void PrintResultLine(const TestResult& result, const ValidateOptions& options) {
   std::fflush(stdout);
 }
 
-std::string SummaryLine(const std::vector<TestResult>& results) {
+std::string SummaryLine(const std::vector<CheckResult>& results) {
   int passed = 0, failed = 0, skipped = 0, warnings = 0, crashed = 0, timedOut = 0;
-  for (const TestResult& result : results) {
+  for (const CheckResult& result : results) {
     switch (result.status) {
       case ResultStatus::Passed: ++passed; break;
       case ResultStatus::Failed: ++failed; break;
@@ -74,12 +77,14 @@ std::string SummaryLine(const std::vector<TestResult>& results) {
          std::to_string(crashed) + " crashed, " + std::to_string(timedOut) + " timed out)";
 }
 
-void PrintJson(const std::vector<TestResult>& results, const ValidateOptions& options) {
-  std::printf("{\n  \"plugin\": %s,\n  \"level\": %d,\n  \"seed\": %llu,\n  \"results\": [\n",
-              JsonString(options.pluginPath).c_str(), options.level,
-              static_cast<unsigned long long>(options.seed));
+void PrintJson(const std::vector<CheckResult>& results, const ValidateOptions& options) {
+  std::printf(
+      "{\n  \"plugin\": %s,\n  \"level\": %d,\n  \"seed\": %llu,\n  \"strict\": %s,\n"
+      "  \"results\": [\n",
+      JsonString(options.pluginPath).c_str(), options.level,
+      static_cast<unsigned long long>(options.seed), options.strict ? "true" : "false");
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const TestResult& result = results[i];
+    const CheckResult& result = results[i];
     std::printf(
         "    {\"name\": %s, \"status\": %s, \"reason\": %s, \"seed\": %llu, "
         "\"replay\": %s}%s\n",

@@ -30,22 +30,20 @@ struct Work {
   }
 };
 
-void CheckAllocations(TestContext& context) {
+void CheckAllocations(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
   if (!allocations::Available()) {
-    return context.Skip("allocation counting is not built in (sanitizer build or not Linux)");
+    return context.Skip("allocation counting is not built in (" +
+                        std::string(allocations::WhyUnavailable()) + ")");
   }
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
   // Any address inside the plug-in finds its object; its InfoRecord is one.
   allocations::WatchObjectOf(
-      reinterpret_cast<const void*>(CallPlugin(*plugin, HostCall::InfoQuery)));
-  GLHarness::Target target = gl->MakeTarget(32, 32, 0);
-  gl->BindTarget(target);
-  void* instance = CreateInstance(context, *plugin, 32, 32);
+      reinterpret_cast<const void*>(CallPlugin(plugin, HostCall::InfoQuery)));
+  GLHarness::Target target = gl.MakeTarget(32, 32, 0);
+  gl.BindTarget(target);
+  void* instance = CreateInstance(context, plugin, 32, 32);
   if (instance == nullptr) return;
-  Work work{*plugin, instance, gl->MakeTexture(16, 16, 0xFF808080u),
-            NumericParams(*plugin, ParamCount(context, *plugin))};
+  Work work{plugin, instance, gl.MakeTexture(16, 16, 0xFF808080u),
+            NumericParams(plugin, ParamCount(context, plugin))};
   for (int i = 0; i < warmUpFrames; ++i) work.Frame(i);
   const int frames = 20 * context.Level();
   const std::uint64_t before = allocations::Count();
@@ -57,8 +55,8 @@ void CheckAllocations(TestContext& context) {
     context.Fail(std::to_string(made) + " heap allocations by the plug-in in " +
                  std::to_string(frames) + " steady-state frames");
   }
-  DestroyInstance(context, *plugin, instance);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, instance);
+  CallPlugin(plugin, HostCall::LibraryClose);
   context.Pass("no allocation in " + std::to_string(frames) + " frames");
 }
 
@@ -95,27 +93,24 @@ std::pair<GLuint, GLuint> ProbeNames(GLHarness& gl) {
   return {texture, program};
 }
 
-void CheckGLObjects(TestContext& context) {
-  PluginLibrary* plugin = context.Plugin();
-  GLHarness* gl = context.GL();
-  if (plugin == nullptr || gl == nullptr) return;
-  GLHarness::Target target = gl->MakeTarget(32, 32, 0);
-  gl->BindTarget(target);
-  void* instance = CreateInstance(context, *plugin, 32, 32);
+void CheckGLObjects(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
+  GLHarness::Target target = gl.MakeTarget(32, 32, 0);
+  gl.BindTarget(target);
+  void* instance = CreateInstance(context, plugin, 32, 32);
   if (instance == nullptr) return;
-  Work work{*plugin, instance, gl->MakeTexture(16, 16, 0xFF808080u),
-            NumericParams(*plugin, ParamCount(context, *plugin))};
+  Work work{plugin, instance, gl.MakeTexture(16, 16, 0xFF808080u),
+            NumericParams(plugin, ParamCount(context, plugin))};
   for (int i = 0; i < warmUpFrames; ++i) work.Frame(i);
   NameScan before, after;
-  before.Take(*gl);
-  const auto probeBefore = ProbeNames(*gl);
+  before.Take(gl);
+  const auto probeBefore = ProbeNames(gl);
   const int frames = 10 * context.Level();
   for (int i = 0; i < frames; ++i) {
-    gl->BindTarget(target);
+    gl.BindTarget(target);
     work.Frame(i);
   }
-  const auto probeAfter = ProbeNames(*gl);
-  after.Take(*gl);
+  const auto probeAfter = ProbeNames(gl);
+  after.Take(gl);
   std::string created;
   std::size_t count = 0;
   for (const std::string& object : after.objects) {
@@ -133,16 +128,19 @@ void CheckGLObjects(TestContext& context) {
                  ", next program " + std::to_string(probeBefore.second) + " -> " +
                  std::to_string(probeAfter.second) + "): objects are made per frame");
   }
-  for (const std::string& error : gl->TakeErrors()) context.Fail(error);
-  DestroyInstance(context, *plugin, instance);
-  CallPlugin(*plugin, HostCall::LibraryClose);
+  for (const std::string& error : gl.TakeErrors()) context.Fail(error);
+  DestroyInstance(context, plugin, instance);
+  CallPlugin(plugin, HostCall::LibraryClose);
 }
 
 }  // namespace
 
-void AddSteadyStateTests(std::vector<ValidateTest>& tests) {
-  tests.push_back(
-      {"steady-state.allocations", "counting heap allocations per frame", CheckAllocations});
-  tests.push_back(
-      {"steady-state.gl-objects", "counting GL objects made per frame", CheckGLObjects});
+void AddSteadyStateChecks(std::vector<Check>& checks) {
+  checks.push_back({"steady-state-allocations", "steady-state",
+                    "Once warmed up, frames and parameter calls make no heap allocation from "
+                    "the plug-in's code.",
+                    "counting heap allocations per frame", 3, true, nullptr, CheckAllocations});
+  checks.push_back({"steady-state-gl-objects", "steady-state",
+                    "Once warmed up, frames and parameter calls create no GL object.",
+                    "counting GL objects made per frame", 3, true, nullptr, CheckGLObjects});
 }

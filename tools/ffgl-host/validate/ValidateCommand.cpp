@@ -1,135 +1,54 @@
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Command.h"
 #include "validate/ChildProcess.h"
+#include "validate/CommandLine.h"
 #include "validate/Report.h"
-#include "validate/ValidateTest.h"
 
 namespace {
 
-const char* const usage =
-    "usage: ffgl-host validate PLUGIN [--level 1..10] [--seed S] [--json] [--only NAME]...\n"
-    "                          [--timeout SECONDS] [--no-unload]\n";
+// The hidden subcommand a check's child process runs.
+const char* const checkCommand = "validate-check";
 
-std::vector<ValidateTest> AllTests() {
-  std::vector<ValidateTest> tests;
-  AddLibraryTests(tests);
-  AddCallTests(tests);
-  AddParameterTests(tests);
-  AddInstanceTests(tests);
-  AddGLStateTests(tests);
-  AddFrameTests(tests);
-  AddSteadyStateTests(tests);
-  return tests;
-}
-
-bool Selected(const std::string& name, const std::vector<std::string>& only) {
-  if (only.empty()) return true;
-  for (const std::string& wanted : only) {
-    if (name == wanted) return true;
-    // "calls" selects every "calls.*" test.
-    if (name.size() > wanted.size() && name.compare(0, wanted.size(), wanted) == 0 &&
-        name[wanted.size()] == '.') {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Each test draws from its own stream, so one test replays alone with the
-// run's seed and its name.
-std::uint64_t TestSeed(std::uint64_t seed, const std::string& name) {
-  std::uint64_t hash = 1469598103934665603ull ^ seed;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
-}
-
-bool ParseNumber(const std::string& text, unsigned long long& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  if (text.size() > 20) return false;
-  value = std::strtoull(text.c_str(), nullptr, 10);
-  return true;
-}
-
-bool ParseOptions(const CommandArgs& args, ValidateOptions& options) {
-  bool seedGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    unsigned long long number = 0;
-    if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--no-unload") {
-      options.noUnload = true;
-    } else if (arg == "--level" && hasValue) {
-      if (!ParseNumber(args[++i], number) || number < 1 || number > 10) return false;
-      options.level = static_cast<int>(number);
-    } else if (arg == "--seed" && hasValue) {
-      if (!ParseNumber(args[++i], number)) return false;
-      options.seed = number;
-      seedGiven = true;
-    } else if (arg == "--timeout" && hasValue) {
-      if (!ParseNumber(args[++i], number) || number < 1 || number > 86400) return false;
-      options.timeoutSeconds = static_cast<double>(number);
-    } else if (arg == "--only" && hasValue) {
-      options.only.push_back(args[++i]);
-    } else if (options.pluginPath.empty() && !arg.empty() && arg[0] != '-') {
-      options.pluginPath = arg;
-    } else {
-      return false;
-    }
-  }
-  if (!seedGiven) {
-    options.seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
-        1000000000ull;
-  }
-  if (options.timeoutSeconds == 0) options.timeoutSeconds = 20.0 + 6.0 * options.level;
-  return !options.pluginPath.empty();
-}
-
-TestResult RunOne(const ValidateTest& test, const ValidateOptions& options) {
-  TestResult result;
-  result.name = test.name;
+CheckResult RunOne(const Check& check, const ValidateOptions& options) {
+  CheckResult result;
+  result.name = check.name;
   result.seed = options.seed;
-  const std::uint64_t testSeed = TestSeed(options.seed, test.name);
-  const ChildOutcome outcome = RunInChildProcess(
-      [&]() {
-        TestContext context(options, testSeed);
-        test.run(context);
-        return context.Serialise();
-      },
-      options.timeoutSeconds);
+  std::vector<std::string> arguments = {checkCommand, options.pluginPath,
+                                        "--check",    check.name,
+                                        "--level",    std::to_string(options.level),
+                                        "--seed",     std::to_string(options.seed)};
+  if (options.noUnload) arguments.push_back("--no-unload");
+  const ChildOutcome outcome = RunSelf(arguments, options.timeoutSeconds);
   const std::size_t tab = outcome.output.find('\t');
   const std::string statusText = outcome.output.substr(0, tab);
   const std::string reason = tab == std::string::npos ? "" : outcome.output.substr(tab + 1);
+  result.answer = statusText;
   switch (outcome.kind) {
     case ChildOutcome::Kind::Unavailable:
-      result.status = ResultStatus::Skipped;
-      result.reason = outcome.detail;
+      result.status = ResultStatus::Failed;
+      result.reason = "cannot run the check in a process of its own: " + outcome.detail;
       return result;
     case ChildOutcome::Kind::TimedOut:
       result.status = ResultStatus::TimedOut;
       result.reason = "no answer within " +
                       std::to_string(static_cast<int>(options.timeoutSeconds)) + " s (" +
-                      test.what + ")" + (outcome.output.empty() ? "" : ", after: " + reason);
+                      check.activity + ")" + (outcome.output.empty() ? "" : ", after: " + reason);
       return result;
     case ChildOutcome::Kind::Crashed:
       result.status = ResultStatus::Crashed;
       result.reason =
           outcome.detail + (outcome.output.empty()
-                                ? " while " + std::string(test.what)
-                                : " at exit, after the test answered: " + outcome.output);
+                                ? " while " + std::string(check.activity)
+                                : " at exit, after the check answered: " + outcome.output);
       return result;
     case ChildOutcome::Kind::Exited: break;
   }
   if (outcome.output.empty()) {
     result.status = ResultStatus::Crashed;
-    result.reason = "the test process ended (exit status " + std::to_string(outcome.exitCode) +
-                    ") without answering, while " + test.what;
+    result.reason = "the check's process ended (exit status " + std::to_string(outcome.exitCode) +
+                    ") without answering, while " + check.activity;
     return result;
   }
   if (statusText == "passed")
@@ -137,49 +56,124 @@ TestResult RunOne(const ValidateTest& test, const ValidateOptions& options) {
   else if (statusText == "skipped")
     result.status = ResultStatus::Skipped;
   else if (statusText == "warning")
-    result.status = ResultStatus::Warning;
+    result.status = options.strict ? ResultStatus::Failed : ResultStatus::Warning;
   else
     result.status = ResultStatus::Failed;
-  result.reason = reason;
+  result.reason =
+      statusText == "warning" && options.strict ? "warning, failed by --strict: " + reason : reason;
   if (outcome.exitCode != 0) {
     // A memory checker or the plug-in's exit path made the process fail.
     result.status = ResultStatus::Failed;
-    result.reason = "test process exited with status " + std::to_string(outcome.exitCode) +
+    result.reason = "check process exited with status " + std::to_string(outcome.exitCode) +
                     " after answering: " + statusText + ": " + reason;
   }
   return result;
+}
+
+void PrintList() {
+  std::printf("%-26s %-5s %-16s %s\n", "CHECK", "LEVEL", "NEEDS", "WHAT IT CHECKS");
+  for (const Check& check : AllChecks()) {
+    std::string needs = check.NeedsGL() ? "GL" : "-";
+    if (check.needsInstance) needs += ", an instance";
+    std::printf("%-26s %-5d %-16s %s\n", check.name, check.level, needs.c_str(), check.description);
+  }
+}
+
+int UsageError(const std::string& error) {
+  std::fprintf(stderr, "ffgl-host validate: %s\n", error.c_str());
+  return 2;
 }
 
 }  // namespace
 
 int RunValidate(const CommandArgs& args) {
   ValidateOptions options;
-  if (!ParseOptions(args, options)) {
-    std::fputs(usage, stderr);
-    return 2;
+  std::string error;
+  if (!ParseValidateOptions(args, options, error)) return UsageError(error);
+  if (options.help) {
+    std::fputs(ValidateUsage().c_str(), stdout);
+    return 0;
   }
-  std::vector<TestResult> results;
+  if (options.list) {
+    PrintList();
+    return 0;
+  }
+  if (!CheckOnlyNames(options, error)) return UsageError(error);
+  std::vector<const Check*> selected;
+  for (const Check& check : AllChecks()) {
+    if (Selected(check, options)) selected.push_back(&check);
+  }
+  if (selected.empty()) return UsageError("no check matches --only at this level");
+
   if (!options.json) {
-    std::printf("ffgl-host validate %s: level %d, seed %llu\n", options.pluginPath.c_str(),
-                options.level, static_cast<unsigned long long>(options.seed));
+    std::printf("ffgl-host validate %s: level %d, seed %llu%s\n", options.pluginPath.c_str(),
+                options.level, static_cast<unsigned long long>(options.seed),
+                options.strict ? ", strict" : "");
     std::fflush(stdout);
   }
-  for (const ValidateTest& test : AllTests()) {
-    if (!Selected(test.name, options.only)) continue;
-    results.push_back(RunOne(test, options));
+  std::vector<CheckResult> results;
+  const auto report = [&](CheckResult result) {
+    results.push_back(std::move(result));
     if (!options.json) PrintResultLine(results.back(), options);
-  }
-  if (results.empty()) {
-    std::fprintf(stderr, "ffgl-host validate: no test matches --only\n");
-    return 2;
+  };
+  // Every other check needs the plug-in loaded: when it will not load, that
+  // is the one failure to report. A process that loaded it but then failed
+  // on its way out (a leak checker at exit) still counts as loaded; the
+  // checks that follow report that on their own.
+  const Check& loads = AllChecks().front();
+  const bool loadsSelected = selected.front() == &loads;
+  const CheckResult loaded = RunOne(loads, options);
+  const bool loadable = loaded.answer == "passed";
+  if (loadsSelected || !loadable) report(loaded);
+  if (loadable) {
+    for (const Check* check : selected) {
+      if (check != &loads) report(RunOne(*check, options));
+    }
   }
   if (options.json) {
     PrintJson(results, options);
   } else {
     std::printf("%s\n", SummaryLine(results).c_str());
   }
-  for (const TestResult& result : results) {
+  for (const CheckResult& result : results) {
     if (IsFailure(result.status)) return 1;
   }
+  return 0;
+}
+
+// Hidden: `validate-check PLUGIN --check NAME --level N --seed S
+// [--no-unload] --answer CHANNEL`, as RunOne starts it.
+int RunValidateCheck(const CommandArgs& args) {
+  PrepareCheckProcess();
+  ValidateOptions options;
+  std::string name;
+  std::string channel;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--check" && i + 1 < args.size()) {
+      name = args[++i];
+    } else if (args[i] == "--answer" && i + 1 < args.size()) {
+      channel = args[++i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  std::string error;
+  if (!ParseValidateOptions(rest, options, error)) return UsageError(error);
+  const Check* check = nullptr;
+  for (const Check& candidate : AllChecks()) {
+    if (name == candidate.name) check = &candidate;
+  }
+  if (check == nullptr) return UsageError("validate-check: no check named '" + name + "'");
+  std::string answer;
+  try {
+    answer = RunCheckHere(*check, options);
+  } catch (...) {
+    answer = "failed\tthe validator itself threw while running the check";
+  }
+  if (!WriteAnswer(channel, answer)) {
+    return UsageError("validate-check: cannot answer through '" + channel + "'");
+  }
+  std::fflush(nullptr);
   return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "PluginLibrary.h"
 #include "validate/GLHarness.h"
-#include "validate/ValidateTest.h"
+#include "validate/Check.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ bool IsFailurePointer(MixedValue value) {
   return value == 0 || value == ResultFailureAllBits || value == MixedFromU32(ResultFailure);
 }
 
-TestContext::TestContext(const ValidateOptions& options, std::uint64_t testSeed)
-    : options(options), random(testSeed) {}
+CheckContext::CheckContext(const ValidateOptions& options, std::uint64_t checkSeed)
+    : options(options), random(checkSeed) {}
 
-TestContext::~TestContext() {
+CheckContext::~CheckContext() {
   // The context stays until the process ends: destroying it unloads the GL
   // driver, and leak checkers could then no longer name the driver's own
   // allocations, so their suppressions (by library name) would not apply.
@@ -52,25 +52,25 @@ TestContext::~TestContext() {
   Unload();
 }
 
-void TestContext::Fail(const std::string& reason) {
+void CheckContext::Fail(const std::string& reason) {
   if (failures.size() < maxReasons &&
       std::find(failures.begin(), failures.end(), reason) == failures.end()) {
     failures.push_back(reason);
   }
 }
 
-void TestContext::Warn(const std::string& reason) {
+void CheckContext::Warn(const std::string& reason) {
   if (warnings.size() < maxReasons &&
       std::find(warnings.begin(), warnings.end(), reason) == warnings.end()) {
     warnings.push_back(reason);
   }
 }
 
-void TestContext::Skip(const std::string& reason) {
+void CheckContext::Skip(const std::string& reason) {
   if (skipReason.empty()) skipReason = reason;
 }
 
-PluginLibrary* TestContext::Plugin() {
+PluginLibrary* CheckContext::Plugin() {
   if (plugin) return plugin.get();
   std::string error;
   plugin = PluginLibrary::Open(options.pluginPath, error);
@@ -78,7 +78,7 @@ PluginLibrary* TestContext::Plugin() {
   return plugin.get();
 }
 
-void TestContext::Unload() {
+void CheckContext::Unload() {
   if (!plugin) return;
   if (options.noUnload) {
     KeptLibraries().push_back(std::move(plugin));
@@ -87,7 +87,7 @@ void TestContext::Unload() {
   }
 }
 
-GLHarness* TestContext::GL() {
+GLHarness* CheckContext::GL() {
   if (gl) return gl.get();
   auto harness = std::make_unique<GLHarness>();
   std::string error;
@@ -99,7 +99,7 @@ GLHarness* TestContext::GL() {
   return gl.get();
 }
 
-std::string TestContext::Serialise() const {
+std::string CheckContext::Serialise() const {
   if (!failures.empty()) return "failed\t" + Join(failures);
   if (!skipReason.empty()) return "skipped\t" + skipReason;
   if (!warnings.empty()) return "warning\t" + Join(warnings);
