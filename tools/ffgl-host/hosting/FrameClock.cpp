@@ -54,3 +54,9 @@ void FrameClock::BeforeFrame(long index) {
   const double due = start + static_cast<double>(index) / fps;
   if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
 }
+
+void FrameClock::BeforeFrameAt(long index, double seconds) {
+  if (realtime) return BeforeFrame(index);
+  hostclock::SetFixed(fixedStartNanoseconds +
+                      static_cast<std::int64_t>(std::llround(seconds * 1e9)));
+}
