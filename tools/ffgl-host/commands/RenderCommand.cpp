@@ -133,8 +133,8 @@ std::vector<automation::ParameterInfo> AutomationParameters(const PluginDescript
 
 // The preset file, then the automation file, then the -p options, each
 // checked against the plug-in before anything is rendered.
-bool GatherAutomation(const RenderOptions& options, automation::Automation& values,
-                      std::string& error) {
+bool GatherAutomation(const RenderOptions& options, const PluginDescription& description,
+                      automation::Automation& values, std::string& error) {
   std::string text;
   if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
                                    values.AddPresetJson(text, options.preset, error))) {
@@ -145,6 +145,8 @@ bool GatherAutomation(const RenderOptions& options, automation::Automation& valu
     return false;
   }
   for (const auto& [name, value] : options.parameters) {
+    // The description's lookup says which names there are and the nearest.
+    if (description.FindParameter(name, error) == nullptr) return false;
     if (!values.AddOption(name + "=" + value, error)) return false;
   }
   return true;
@@ -467,7 +469,7 @@ int Render(const RenderOptions& options) {
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
   automation::Automation values(AutomationParameters(description));
-  if (!GatherAutomation(options, values, error)) return Fail(error);
+  if (!GatherAutomation(options, description, values, error)) return Fail(error);
   if (description.minInputs > 1) {
     return Fail("plug-in needs " + std::to_string(description.minInputs) +
                 " inputs; render supplies one");
