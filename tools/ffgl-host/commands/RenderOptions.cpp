@@ -88,10 +88,19 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "video output: the encoder (libx264, libx265, libvpx-vp9,\n"
                     "ffv1, prores_ks, ...; default: the container's usual one)",
                     o.codec),
-          cli::Number("--quality", "Q",
+          cli::Custom("--quality", "Q",
                       "video output: the encoder's rate factor or quantiser\n"
-                      "(lower is better; default: visually transparent)",
-                      o.quality, 0.0, 1000.0),
+                      "(lower is better, 0 lossless where the encoder has it;\n"
+                      "default: visually transparent)",
+                      [&o](const std::string& text, std::string& expected) {
+                        expected = "a number from 0 to 1000";
+                        double value = 0.0;
+                        if (!cli::ParseNumber(text, value) || value < 0.0 || value > 1000.0) {
+                          return false;
+                        }
+                        o.quality = value;
+                        return true;
+                      }),
           cli::Custom(
               "--encoder-option", "KEY=VALUE", "video output: an option for the encoder",
               [&o](const std::string& text, std::string& expected) {
