@@ -209,3 +209,23 @@ INSTANTIATE_TEST_SUITE_P(Render, RenderVideoError, testing::ValuesIn(videoErrorC
                          });
 
 }  // namespace
+
+namespace {
+
+// Interrupted while writing a video file: the writer's temporary goes too.
+TEST(RenderVideoInterrupt, SigintLeavesNoFile) {
+  const ScratchDir dir;
+  const std::string script = "{ head -c 460800 /dev/zero; sleep 3; } 2>/dev/null | " +
+                             Quote(FFGL_HOST) + " render " + zentrel +
+                             " -i - --size 64x36 --quiet -o " + Quote(dir / "out.mp4") +
+                             " & pid=$!\n"
+                             "for i in $(seq 300); do [ -n \"$(ls -A " +
+                             Quote(dir / "") +
+                             ")\" ] && break; sleep 0.1; done\n"
+                             "sleep 0.3; kill -INT $pid; wait $pid; echo \"status $?\"";
+  const HostResult result = RunShell(script);
+  EXPECT_EQ(result.out, "status 130\n") << result.err;  // 128 + SIGINT
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
