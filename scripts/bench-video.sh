@@ -43,5 +43,9 @@ run "ffmpeg transcode through RGBA" ffmpeg -nostdin -v error -y -i "$work/clip.m
   -vf format=rgba,format=yuv420p $x264 -c:a copy "$work/ffmpeg-rgba.mp4"
 run "ffgl-host render ZentrelV1" "$host" render "$plugin" -i "$work/clip.mp4" --quiet \
   --encoder-option preset=$preset -o "$work/host.mp4"
-run "ffgl-host render, FFV1 (no x264)" "$host" render "$plugin" -i "$work/clip.mp4" --quiet \
-  --codec ffv1 -o "$work/host.mkv"
+# Where the time goes: decoding alone, and ffgl-host without encoding
+# (decode, upload, the effect, read-back; frames thrown away).
+run "ffmpeg decode to RGBA only" ffmpeg -nostdin -v error -i "$work/clip.mp4" -vf format=rgba \
+  -f null -
+run "ffgl-host render, no encoding" sh -c "\"\$0\" render \"\$1\" -i \"\$2\" --quiet -o - >/dev/null" \
+  "$host" "$plugin" "$work/clip.mp4"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostRun.h"
+#include "RenderErrorCase.h"
 
 namespace {
 
@@ -96,53 +97,34 @@ TEST(RenderAutomation, PresetThenAutomationFileThenOptions) {
   EXPECT_NE(std::string(saved.begin(), saved.end()).find("\"Level\": 0.75"), std::string::npos);
 }
 
-struct AutomationErrorCase {
-  const char* what;
-  std::string arguments;         // after the plug-in; {dir} is the scratch directory
-  const char* expected;          // part of the one error line
-  const char* failAt = nullptr;  // FIXTURE_FAIL_AT
-};
+const std::string recorder = Quote(FIXTURE_RECORD);
 
-const AutomationErrorCase automationErrorCases[] = {
-    {"keyframe times not increasing", "-p Level=1s:0.2,0.5s:0.9 -o {dir}out.png", "must increase"},
-    {"keyframe value not a number", "-p Level=0s:abc -o {dir}out.png", "Level"},
-    {"automation file naming no parameter", "--automation {dir}unknown.json -o {dir}out.png",
-     "Brightness"},
-    {"automation file that is no JSON", "--automation {dir}broken.json -o {dir}out.png",
+const RenderErrorCase automationErrorCases[] = {
+    {"keyframe times not increasing", recorder + " -p Level=1s:0.2,0.5s:0.9 -o {dir}out.png",
+     "must increase"},
+    {"keyframe value not a number", recorder + " -p Level=0s:abc -o {dir}out.png", "Level"},
+    {"automation file naming no parameter",
+     recorder + " --automation {dir}unknown.json -o {dir}out.png", "Brightness"},
+    {"automation file that is no JSON", recorder + " --automation {dir}broken.json -o {dir}out.png",
      "broken.json"},
-    {"missing preset", "--preset {dir}missing.json -o {dir}out.png", "missing.json"},
+    {"missing preset", recorder + " --preset {dir}missing.json -o {dir}out.png", "missing.json"},
     {"saved preset taken back when the run fails",
-     "--save-preset {dir}saved.json --frames 4 --fps 10 -o {dir}out%d.png", "frame 2", "2"},
-    {"plug-in failing mid-sequence", "--frames 6 -o {dir}out%d.png", "frame 3", "3"},
+     recorder + " --save-preset {dir}saved.json --frames 4 --fps 10 -o {dir}out%d.png", "frame 2",
+     "2"},
+    {"plug-in failing mid-sequence", recorder + " --frames 6 -o {dir}out%d.png", "frame 3", "3"},
 };
 
-void PrintTo(const AutomationErrorCase& c, std::ostream* os) { *os << c.what; }
-
-class AutomationErrorTest : public testing::TestWithParam<AutomationErrorCase> {};
+class AutomationErrorTest : public testing::TestWithParam<RenderErrorCase> {};
 
 TEST_P(AutomationErrorTest, OneLineBeforeAnyOutputAndNothingLeft) {
-  const AutomationErrorCase& c = GetParam();
   const ScratchDir dir;
   std::ofstream(dir / "unknown.json") << R"({"parameters": {"Brightness": 1}})";
   std::ofstream(dir / "broken.json") << R"({"parameters": )";
-  const std::vector<std::string> before = dir.Entries();
-  std::string arguments = c.arguments;
-  for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
-    arguments.replace(at, 5, dir / "");
-  }
-  const std::string environment =
-      c.failAt != nullptr ? std::string("FIXTURE_FAIL_AT=") + c.failAt + " " : "";
-  const HostResult result = RunShell(environment + Quote(FFGL_HOST) + " render " +
-                                     Quote(FIXTURE_RECORD) + " " + arguments);
-  EXPECT_NE(result.exitCode, 0);
-  const std::vector<std::string> lines = result.ErrLines();
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
-  EXPECT_EQ(dir.Entries(), before);
+  ExpectRenderFails(GetParam(), dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, AutomationErrorTest, testing::ValuesIn(automationErrorCases),
-                         [](const testing::TestParamInfo<AutomationErrorCase>& info) {
+                         [](const testing::TestParamInfo<RenderErrorCase>& info) {
                            return CaseName(info.param.what);
                          });
 

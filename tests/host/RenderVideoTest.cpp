@@ -12,6 +12,7 @@
 
 #include "HostRun.h"
 #include "MediaTools.h"
+#include "RenderErrorCase.h"
 #include "image/ImageCodec.h"
 
 namespace {
@@ -155,14 +156,7 @@ TEST(RenderVideoCut, StartAndDurationKeepThatRange) {
   for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i], i * 0.04, 1e-6);
 }
 
-struct VideoErrorCase {
-  const char* what;
-  std::string arguments;  // after "render"; {dir} is the scratch directory
-  const char* expected;   // part of the one error line
-  const char* failAt = nullptr;
-};
-
-const VideoErrorCase videoErrorCases[] = {
+const RenderErrorCase videoErrorCases[] = {
     {"missing video", zentrel + " -i {dir}missing.mp4 -o {dir}out.mp4", "missing.mp4"},
     {"corrupt video", zentrel + " -i {dir}corrupt.mp4 -o {dir}out.mp4", "corrupt.mp4"},
     {"no video stream", zentrel + " -i {dir}sound.m4a -o {dir}out.mp4", "no video stream"},
@@ -177,34 +171,18 @@ const VideoErrorCase videoErrorCases[] = {
      "refuses to render frame 7", "7"},
 };
 
-void PrintTo(const VideoErrorCase& c, std::ostream* os) { *os << c.what; }
-
-class RenderVideoError : public testing::TestWithParam<VideoErrorCase> {};
+class RenderVideoError : public testing::TestWithParam<RenderErrorCase> {};
 
 TEST_P(RenderVideoError, OneLineNonZeroAndNoOutput) {
-  const VideoErrorCase& c = GetParam();
   const ScratchDir dir;
   RunFfmpeg(TestSources("25", 1) + x264 + " -c:a aac " + Quote(dir / "in.mp4"));
   RunFfmpeg("-f lavfi -i sine=duration=1 " + Quote(dir / "sound.m4a"));
   WriteFileBytes(dir / "corrupt.mp4", std::vector<std::uint8_t>(4000, 0x5A));
-  const std::vector<std::string> before = dir.Entries();
-  std::string arguments = c.arguments;
-  for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
-    arguments.replace(at, 5, dir / "");
-  }
-  const std::string environment =
-      c.failAt != nullptr ? std::string("FIXTURE_FAIL_AT=") + c.failAt + " " : "";
-  const HostResult result = RunShell(environment + Quote(FFGL_HOST) + " render " + arguments);
-  EXPECT_NE(result.exitCode, 0);
-  const std::vector<std::string> lines = result.ErrLines();
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  EXPECT_EQ(lines[0].rfind("ffgl-host render: ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
-  EXPECT_EQ(dir.Entries(), before);
+  ExpectRenderFails(GetParam(), dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, RenderVideoError, testing::ValuesIn(videoErrorCases),
-                         [](const testing::TestParamInfo<VideoErrorCase>& info) {
+                         [](const testing::TestParamInfo<RenderErrorCase>& info) {
                            return CaseName(info.param.what);
                          });
 
