@@ -74,8 +74,8 @@ bool IsVideoInput(const RenderOptions& options, const FramePattern& inputPattern
 
 #if !defined(FFGL_HOST_VIDEO)
 const char* const noVideoReason =
-    "this build of ffgl-host reads and writes pictures and raw frames only; video files need "
-    "the Linux build";
+    "this build of ffgl-host has no video files (it is made without FFmpeg's libraries); it "
+    "reads and writes pictures and raw frames, and the x86-64 Linux build reads and writes video";
 bool IsVideoName(const std::string& name) {
   return HasExtension(name, {"mp4", "mov", "mkv", "webm", "avi", "m4v", "mpg", "mpeg", "ts", "mxf",
                              "ogv", "flv", "wmv", "nut"});

@@ -34,12 +34,13 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {
           cli::Text("-i", "INPUT",
-                    "input: a video file (mp4, mov, mkv, webm, ...; Linux\n"
-                    "builds), a picture (PNG, or any format stb_image reads),\n"
-                    "a pattern such as in%04d.png for a numbered sequence\n"
-                    "(from 0, or from 1 if 0 is missing), or '-' for raw\n"
-                    "RGBA8 frames on stdin until EOF (needs --size); without\n"
-                    "-i, a built-in test picture (640x360 unless --size)",
+                    "input: a video file (mp4, mov, mkv, webm, ...; the\n"
+                    "x86-64 Linux build), a picture (PNG, or any format\n"
+                    "stb_image reads), a pattern such as in%04d.png for a\n"
+                    "numbered sequence (from 0, or from 1 if 0 is missing),\n"
+                    "or '-' for raw RGBA8 frames on stdin until EOF (needs\n"
+                    "--size); without -i, a built-in test picture (640x360\n"
+                    "unless --size)",
                     o.input),
           cli::Custom(
               "-p", "NAME=VALUE",
@@ -109,10 +110,10 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
               },
               true),
           cli::Required(cli::Text("-o", "OUT",
-                                  "output: a video file (mp4, mov, mkv, webm, ...; Linux\n"
-                                  "builds), .png (a pattern such as out%04d.png for\n"
-                                  "several frames), .raw (raw frames one after another),\n"
-                                  "or '-' for raw frames on stdout",
+                                  "output: a video file (mp4, mov, mkv, webm, ...; the\n"
+                                  "x86-64 Linux build), .png (a pattern such as\n"
+                                  "out%04d.png for several frames), .raw (raw frames one\n"
+                                  "after another), or '-' for raw frames on stdout",
                                   o.output)),
       },
       "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
