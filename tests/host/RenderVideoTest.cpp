@@ -18,7 +18,7 @@
 namespace {
 
 const std::string zentrel = Quote(ZENTREL_PLUGIN);
-const std::string x264 = " -c:v libx264 -preset ultrafast -pix_fmt yuv420p";
+const std::string& x264 = fastX264;
 
 std::vector<double> Lines(const std::string& text) {
   std::vector<double> numbers;
@@ -37,17 +37,14 @@ struct ClipCase {
 };
 
 std::vector<ClipCase> ClipCases() {
-  return {
-      {"mp4_25fps", "mp4", TestSources("25", 2) + x264 + " -c:a aac"},
-      {"mp4_30fps", "mp4", TestSources("30", 2) + x264 + " -c:a aac"},
-      {"mp4_29_97fps", "mp4", TestSources("30000/1001", 2) + x264 + " -c:a aac"},
-      // Every third frame dropped and the gaps kept: a variable rate.
-      {"mp4_variable_rate", "mp4",
-       TestSources("30", 2) + " -vf select='not(eq(mod(n\\,3)\\,1))' -fps_mode passthrough" + x264 +
-           " -c:a aac"},
+  std::vector<ClipCase> cases;
+  for (const RateClip& clip : RateClips()) cases.push_back({clip.name, "mp4", clip.makeArguments});
+  const std::vector<ClipCase> others = {
       {"mov_pcm_audio", "mov", TestSources("25", 1) + x264 + " -c:a pcm_s16le"},
       {"mkv_flac_audio", "mkv", TestSources("30000/1001", 1) + x264 + " -c:a flac"},
   };
+  cases.insert(cases.end(), others.begin(), others.end());
+  return cases;
 }
 
 class RenderVideo : public testing::TestWithParam<ClipCase> {};
@@ -87,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, RenderVideo, testing::ValuesIn(ClipCases()),
 TEST(RenderVideoClock, FollowsEachFrameOfAVariableRate) {
   const ScratchDir dir;
   const std::string input = dir / "in.mp4";
-  RunFfmpeg(ClipCases()[3].makeArguments + " " + Quote(input));
+  RunFfmpeg(RateClips()[3].makeArguments + " " + Quote(input));
   const HostResult result =
       RunShell("FIXTURE_RECORD_FILE=" + Quote(dir / "seen.txt") + " " + Quote(FFGL_HOST) +
                " render " + Quote(FIXTURE_RECORD) + " -p Level=0s:0,2s:1 -i " + Quote(input) +
