@@ -56,7 +56,14 @@ void FrameClock::BeforeFrame(long index) {
 }
 
 void FrameClock::BeforeFrameAt(long index, double seconds) {
-  if (realtime) return BeforeFrame(index);
-  hostclock::SetFixed(fixedStartNanoseconds +
-                      static_cast<std::int64_t>(std::llround(seconds * 1e9)));
+  if (!realtime) {
+    hostclock::SetFixed(fixedStartNanoseconds +
+                        static_cast<std::int64_t>(std::llround(seconds * 1e9)));
+    return;
+  }
+  // Paced by the frames' own times, the first one shown at once.
+  const double now = WallSeconds();
+  if (index == 0) start = now - seconds;
+  const double due = start + seconds;
+  if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
 }
