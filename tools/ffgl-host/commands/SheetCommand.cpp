@@ -27,6 +27,7 @@ struct SheetOptions {
   std::string input;                    // empty: the built-in test picture
   std::vector<std::string> parameters;  // -p NAME=VALUE, held in every thumbnail
   std::string only;                     // NAME,NAME: the rows to draw; empty: all
+  std::string preset;                   // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
 };
@@ -48,6 +49,7 @@ cli::CommandSpec SheetSpec(SheetOptions& o) {
                          "hold a parameter at a value in every thumbnail, by name\n"
                          "(any case) or index",
                          o.parameters),
+           cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
            cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
                      o.only),
            cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
@@ -121,6 +123,11 @@ bool GatherHeld(const SheetOptions& options, const PluginDescription& descriptio
     held.texts.push_back(param.defaultText);
   }
   automation::Automation values(std::move(list));
+  std::string text;
+  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
+                                   values.AddPresetJson(text, options.preset, error))) {
+    return false;
+  }
   for (const std::string& option : options.parameters) {
     if (!values.AddOption(option, error)) return false;
   }
