@@ -25,13 +25,13 @@ run() {
   shift
   local start end
   start=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/err" || {
+  /usr/bin/time -f "%U %S %M" -o "$work/rss" "$@" >/dev/null 2>"$work/err" || {
     cat "$work/err" >&2
     exit 1
   }
   end=$(date +%s.%N)
-  awk -v l="$label" -v n="$frames" -v s="$start" -v e="$end" -v m="$(tail -1 "$work/rss")" \
-    'BEGIN { printf "%-34s %d frames in %6.2f s: %5.2f fps, peak %4d MiB\n", l, n, e - s, n / (e - s), m / 1024 }'
+  tail -1 "$work/rss" | awk -v l="$label" -v n="$frames" -v s="$start" -v e="$end" \
+    '{ printf "%-34s %d frames in %6.2f s: %6.2f fps, CPU %6.2f s, peak %4d MiB\n", l, n, e - s, n / (e - s), $1 + $2, $3 / 1024 }'
 }
 
 # The same encoder and settings as ffgl-host's default for .mp4: libx264,
