@@ -234,13 +234,18 @@ int Sheet(const SheetOptions& options) {
   const int thumbW = options.thumb.width;
   const int thumbH = options.thumb.height;
   const int columns = static_cast<int>(options.columns);
+  // As wide as the widest row: a sheet of switches alone has two columns.
+  std::size_t widest = 0;
+  for (const ParameterDescription* param : rows) {
+    widest = std::max(widest, RowValues(*param, columns).size());
+  }
   int labelWidth = bitmapfont::TextWidth("default 0.00");
   for (const ParameterDescription* param : rows) {
     labelWidth = std::max(labelWidth, bitmapfont::TextWidth(param->name));
   }
   labelWidth += gap * 2;
   const int cellHeight = thumbH + lineHeight + gap;
-  const int sheetWidth = margin * 2 + labelWidth + columns * (thumbW + gap) - gap;
+  const int sheetWidth = margin * 2 + labelWidth + static_cast<int>(widest) * (thumbW + gap) - gap;
   const int sheetHeight =
       margin * 2 + lineHeight + gap + static_cast<int>(rows.size()) * cellHeight;
   Canvas canvas(sheetWidth, sheetHeight, backgroundColour);
