@@ -30,7 +30,7 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
   const cli::Size largest{maxImageSide, maxImageSide};
   cli::CommandSpec spec{
       "render",
-      "Runs a FreeFrame GL effect offline on pictures, sequences or raw video.",
+      "Runs a FreeFrame GL effect offline on video files, pictures, sequences or raw\nvideo.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {
           cli::Text("-i", "INPUT",
@@ -69,7 +69,8 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                      o.frames, 1, 999999999),
           cli::Number("--fps", "F",
                       "frame rate of the plug-in's clock (default 30): frame\n"
-                      "i sees exactly i/F seconds since set-up",
+                      "i sees exactly i/F seconds since set-up (a video's\n"
+                      "frames bring their own times instead)",
                       o.fps, 0.0, 1e6),
           cli::Flag("--realtime",
                     "pace frames by the wall clock and let the plug-in read\n"
