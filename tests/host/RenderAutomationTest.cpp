@@ -110,8 +110,9 @@ const RenderErrorCase automationErrorCases[] = {
     {"missing preset", recorder + " --preset {dir}missing.json -o {dir}out.png", "missing.json"},
     {"saved preset taken back when the run fails",
      recorder + " --save-preset {dir}saved.json --frames 4 --fps 10 -o {dir}out%d.png", "frame 2",
-     "2"},
-    {"plug-in failing mid-sequence", recorder + " --frames 6 -o {dir}out%d.png", "frame 3", "3"},
+     "FIXTURE_FAIL_AT=2 "},
+    {"plug-in failing mid-sequence", recorder + " --frames 6 -o {dir}out%d.png", "frame 3",
+     "FIXTURE_FAIL_AT=3 "},
 };
 
 class AutomationErrorTest : public testing::TestWithParam<RenderErrorCase> {};

@@ -8,9 +8,8 @@ void ExpectRenderFails(const RenderErrorCase& c, const ScratchDir& dir) {
   for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
     arguments.replace(at, 5, dir / "");
   }
-  const std::string environment =
-      c.failAt != nullptr ? std::string("FIXTURE_FAIL_AT=") + c.failAt + " " : "";
-  const HostResult result = RunShell(environment + Quote(FFGL_HOST) + " render " + arguments);
+  const HostResult result =
+      RunShell(std::string(c.before) + Quote(FFGL_HOST) + " render " + arguments);
   EXPECT_NE(result.exitCode, 0) << c.what;
   const std::vector<std::string> lines = result.ErrLines();
   ASSERT_EQ(lines.size(), 1u) << c.what << ":\n" << result.err;

@@ -9,9 +9,11 @@
 // non-zero status, and the scratch directory as it was before.
 struct RenderErrorCase {
   const char* what;
-  std::string arguments;         // after "render"; {dir} is the scratch directory, with its slash
-  const char* expected;          // part of the one error line
-  const char* failAt = nullptr;  // FIXTURE_FAIL_AT for the recording fixture
+  std::string arguments;  // after "render"; {dir} is the scratch directory, with its slash
+  const char* expected;   // part of the one error line
+  // Shell text before the command: a variable for the recording fixture
+  // ("FIXTURE_FAIL_AT=3 "), a limit ("ulimit -f 20; ").
+  const char* before = "";
 };
 
 inline void PrintTo(const RenderErrorCase& c, std::ostream* os) { *os << c.what; }

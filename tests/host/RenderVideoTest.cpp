@@ -164,8 +164,11 @@ const RenderErrorCase videoErrorCases[] = {
      zentrel + " -i {dir}in.mp4 --encoder-option nosuch=1 -o {dir}out.mp4", "nosuch"},
     {"time past the end", zentrel + " -i {dir}in.mp4 --time 9 -o {dir}out.png", "no frame at 9"},
     {"time into a video", zentrel + " -i {dir}in.mp4 --time 1 -o {dir}out.mp4", "--time"},
+    // Writes beyond the limit fail with EFBIG, as on a full disk.
+    {"disk full", zentrel + " -i {dir}in.mp4 -o {dir}out.mp4", "File too large",
+     "trap '' XFSZ; ulimit -f 20; "},
     {"plug-in failing mid-file", Quote(FIXTURE_RECORD) + " -i {dir}in.mp4 -o {dir}out.mp4",
-     "refuses to render frame 7", "7"},
+     "refuses to render frame 7", "FIXTURE_FAIL_AT=7 "},
 };
 
 class RenderVideoError : public testing::TestWithParam<RenderErrorCase> {};
