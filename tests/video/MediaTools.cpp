@@ -93,3 +93,16 @@ std::string TestSources(const std::string& rate, double seconds, const std::stri
   return "-f lavfi -i testsrc2=size=" + size + ":rate=" + rate + ":duration=" + length +
          " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + length;
 }
+
+const std::string fastX264 = " -c:v libx264 -preset ultrafast -pix_fmt yuv420p";
+
+std::vector<RateClip> RateClips() {
+  return {
+      {"mp4_25fps", TestSources("25", 2) + fastX264 + " -c:a aac"},
+      {"mp4_30fps", TestSources("30", 2) + fastX264 + " -c:a aac"},
+      {"mp4_29_97fps", TestSources("30000/1001", 2) + fastX264 + " -c:a aac"},
+      {"mp4_variable_rate", TestSources("30", 2) +
+                                " -vf select='not(eq(mod(n\\,3)\\,1))' -fps_mode passthrough" +
+                                fastX264 + " -c:a aac"},
+  };
+}

@@ -41,3 +41,16 @@ double RgbPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
 // testsrc2 pictures at `rate` for `seconds`, with a 440 Hz sine, `size` WxH.
 std::string TestSources(const std::string& rate, double seconds,
                         const std::string& size = "160x96");
+
+// ffmpeg arguments for H.264 4:2:0 made quickly.
+extern const std::string fastX264;
+
+// ffmpeg arguments for the clips every frame-rate test runs on: 2 s of
+// TestSources with AAC audio at 25, 30 and 29.97 fps, and at 30 fps with
+// every third frame dropped and the gaps kept (a variable rate); names as
+// the tests name them.
+struct RateClip {
+  const char* name;
+  std::string makeArguments;
+};
+std::vector<RateClip> RateClips();

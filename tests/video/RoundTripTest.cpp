@@ -22,23 +22,20 @@ struct RoundTripCase {
   double syncTolerance = 1e-6;
 };
 
-const std::string x264 = " -c:v libx264 -preset ultrafast -pix_fmt yuv420p";
+const std::string& x264 = fastX264;
 
 std::vector<RoundTripCase> RoundTripCases() {
-  return {
-      {"mp4_25fps", "mp4", TestSources("25", 2) + x264 + " -c:a aac"},
-      {"mp4_30fps", "mp4", TestSources("30", 2) + x264 + " -c:a aac"},
-      {"mp4_29_97fps", "mp4", TestSources("30000/1001", 2) + x264 + " -c:a aac"},
-      // Every third frame dropped and the gaps kept: a variable rate.
-      {"mp4_variable_rate", "mp4",
-       TestSources("30", 2) + " -vf select='not(eq(mod(n\\,3)\\,1))' -fps_mode passthrough" + x264 +
-           " -c:a aac"},
+  std::vector<RoundTripCase> cases;
+  for (const RateClip& clip : RateClips()) cases.push_back({clip.name, "mp4", clip.makeArguments});
+  const std::vector<RoundTripCase> others = {
       {"mov_pcm_audio", "mov", TestSources("25", 2) + x264 + " -c:a pcm_s16le"},
       {"mkv_opus_audio", "mkv", TestSources("30000/1001", 2) + x264 + " -c:a libopus", 0.0075},
       {"webm_vp9", "webm",
        TestSources("25", 1) + " -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
        0.0075},
   };
+  cases.insert(cases.end(), others.begin(), others.end());
+  return cases;
 }
 
 class RoundTrip : public testing::TestWithParam<RoundTripCase> {};

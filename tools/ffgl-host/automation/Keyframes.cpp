@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NumberText.h"
+#include "cli/Values.h"
 
 namespace automation {
 
@@ -51,7 +52,7 @@ bool ParseKeyframes(const std::string& text, const std::string& name, std::vecto
               "' is not a time in seconds (e.g. 1.5s)";
       return false;
     }
-    if (!ParseNumber(value, key.value)) {
+    if (!cli::ParseNumber(value, key.value)) {
       error = "keyframe '" + item + "' of '" + name + "': '" + value + "' is not a number";
       return false;
     }

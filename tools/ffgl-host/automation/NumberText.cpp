@@ -1,25 +1,13 @@
 #include "NumberText.h"
 
+#include "cli/Values.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace automation {
-
-bool ParseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  const char first = text.front();
-  if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) {
-    return false;  // strtod would skip spaces and accept "nan"/"inf"
-  }
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
 
 bool ParseSeconds(const std::string& text, double& seconds) {
   double scale = 1.0;
@@ -31,7 +19,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     number.pop_back();
   }
   double value = 0;
-  if (!ParseNumber(number, value)) return false;
+  if (!cli::ParseNumber(number, value)) return false;
   seconds = value * scale;
   return true;
 }

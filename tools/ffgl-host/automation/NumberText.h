@@ -4,11 +4,6 @@
 
 namespace automation {
 
-// Strict: the whole text must be a finite number ("1", "-0.5", "1e-3");
-// rejects "", "abc", "1.2x", " 1", "nan", "inf". The rule of the host's
-// other number options.
-bool ParseNumber(const std::string& text, double& value);
-
 // A time in seconds: a number with an optional unit, "4", "4s", "1.5s",
 // "250ms".
 bool ParseSeconds(const std::string& text, double& seconds);

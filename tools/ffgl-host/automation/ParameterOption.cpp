@@ -1,5 +1,6 @@
 #include "Automation.h"
 #include "NumberText.h"
+#include "cli/Values.h"
 
 namespace automation {
 
@@ -24,7 +25,7 @@ bool Automation::AddOption(const std::string& option, std::string& error) {
     if (!ParseKeyframes(value, parameter->name, track.keys, error)) return false;
   } else {
     double number = 0;
-    if (!ParseNumber(value, number)) {
+    if (!cli::ParseNumber(value, number)) {
       error = "value '" + value + "' of parameter '" + parameter->name + "' is not a number";
       return false;
     }

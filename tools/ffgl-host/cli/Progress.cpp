@@ -25,8 +25,13 @@ void Progress::Update(long framesDone) {
   lastDrawn = now;
   const double elapsed = now - start;
   const double fps = elapsed > 0.0 ? static_cast<double>(frames) / elapsed : 0.0;
-  if (total > 0) {
-    std::fprintf(stderr, "\rffgl-host render: frame %ld/%ld, %.1f fps ", frames, total, fps);
+  if (total > 0 && fps > 0.0 && frames < total) {
+    const long left = static_cast<long>(static_cast<double>(total - frames) / fps + 0.5);
+    std::fprintf(stderr, "\rffgl-host render: frame %ld/%ld, %.1f fps, %ld:%02ld left ", frames,
+                 total, fps, left / 60, left % 60);
+  } else if (total > 0) {
+    std::fprintf(stderr, "\rffgl-host render: frame %ld/%ld, %.1f fps          ", frames, total,
+                 fps);
   } else {
     std::fprintf(stderr, "\rffgl-host render: frame %ld, %.1f fps ", frames, fps);
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A progress line on standard error ("frame 120/300, 58.2 fps"), drawn over
+// A progress line on standard error ("frame 120/300, 58.2 fps, 0:03 left"), drawn over
 // itself, only when standard error is a terminal.
 class Progress {
  public:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <vector>
 
@@ -24,22 +25,24 @@ struct BenchOptions {
   std::vector<cli::Size> sizes;
   long frames = 60;
   long warmUp = 5;
+  bool json = false;
 };
 
 cli::CommandSpec BenchSpec(BenchOptions& o) {
-  return {"bench",
-          "Times the plug-in's frames against a pass-through shader on the same GL\n"
-          "context, texture and framebuffer, the two alternating frame by frame.\n"
-          "Figures are medians.",
-          {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
-          {cli::SizeList("--size",
-                         "a frame size to time; repeat for several (default 1280x720,\n"
-                         "1920x1080 and 3840x2160)",
-                         o.sizes, {1, 1}, {16384, 16384}),
-           cli::Count("--frames", "N", "timed frames per size (default 60)", o.frames, 1, 1000000),
-           cli::Count("--warm-up", "N", "untimed frames before them (default 5)", o.warmUp, 1,
-                      1000000)},
-          ""};
+  return {
+      "bench",
+      "Times the plug-in's frames against a pass-through shader on the same GL\n"
+      "context, texture and framebuffer, the two alternating frame by frame.\n"
+      "Figures are medians.",
+      {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
+      {cli::SizeList("--size",
+                     "a frame size to time; repeat for several (default 1280x720,\n"
+                     "1920x1080 and 3840x2160)",
+                     o.sizes, {1, 1}, {16384, 16384}),
+       cli::Count("--frames", "N", "timed frames per size (default 60)", o.frames, 1, 1000000),
+       cli::Count("--warm-up", "N", "untimed frames before them (default 5)", o.warmUp, 1, 1000000),
+       cli::Flag("--json", "the figures as one JSON object (see docs/ffgl-host-json.md)", o.json)},
+      ""};
 }
 
 double Median(std::vector<double> values) {
@@ -170,6 +173,38 @@ void PrintResults(const std::vector<SizeResult>& results, long frames, bool have
   }
 }
 
+// The same figures as PrintResults, in milliseconds, null where not measured.
+void PrintJson(const PluginDescription& description, const char* renderer,
+               const BenchOptions& options, bool countAllocations,
+               const std::vector<SizeResult>& results) {
+  using Json = nlohmann::ordered_json;
+  const auto ms = [](const std::vector<double>& values) {
+    return values.empty() ? Json(nullptr) : Json(Median(values) * 1e3);
+  };
+  Json document;
+  document["version"] = 1;
+  document["plugin"] = {{"name", description.name}, {"id", description.uniqueId}};
+  document["renderer"] = renderer != nullptr ? renderer : "";
+  document["frames"] = options.frames;
+  document["warmUp"] = options.warmUp;
+  Json sizes = Json::array();
+  for (const SizeResult& r : results) {
+    const double effect = Median(r.effect.frame);
+    const double pass = Median(r.pass.frame);
+    Json entry = {{"width", r.size.width},        {"height", r.size.height},
+                  {"effectMs", effect * 1e3},     {"passMs", pass * 1e3},
+                  {"ratio", Ratio(effect, pass)}, {"effectGpuMs", ms(r.effect.gpu)},
+                  {"passGpuMs", ms(r.pass.gpu)},  {"callUs", Median(r.effect.call) * 1e6}};
+    entry["allocationsPerFrame"] =
+        countAllocations
+            ? Json(static_cast<double>(r.allocations) / static_cast<double>(options.frames))
+            : Json(nullptr);
+    sizes.push_back(std::move(entry));
+  }
+  document["sizes"] = std::move(sizes);
+  std::printf("%s\n", document.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
 int Bench(const BenchOptions& options) {
   std::string error;
   const auto session = HostSession::Open(options.plugin, {"bench", true, true, true}, error);
@@ -185,10 +220,12 @@ int Bench(const BenchOptions& options) {
         reinterpret_cast<const void*>(session->Plugin().Call(HostCall::InfoQuery)));
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::printf("plug-in: %s (%s)\nrenderer: %s\nframes: %ld timed after %ld warm-up, medians\n",
-              description.name.c_str(), description.uniqueId.c_str(),
-              renderer != nullptr ? renderer : "?", options.frames, options.warmUp);
-  if (!countAllocations) std::printf("allocations: not counted in this build\n");
+  if (!options.json) {
+    std::printf("plug-in: %s (%s)\nrenderer: %s\nframes: %ld timed after %ld warm-up, medians\n",
+                description.name.c_str(), description.uniqueId.c_str(),
+                renderer != nullptr ? renderer : "?", options.frames, options.warmUp);
+    if (!countAllocations) std::printf("allocations: not counted in this build\n");
+  }
 
   std::vector<SizeResult> results;
   const std::vector<cli::Size> defaultSizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
@@ -197,6 +234,10 @@ int Bench(const BenchOptions& options) {
     result.size = size;
     if (!BenchSize(*session, passThrough, options, result, error)) return Fail(error);
     results.push_back(std::move(result));
+  }
+  if (options.json) {
+    PrintJson(description, renderer, options, countAllocations, results);
+    return 0;
   }
   const bool haveGpu = !results.empty() && !results.front().effect.gpu.empty();
   PrintResults(results, options.frames, haveGpu);

@@ -1,11 +1,14 @@
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
+#include "Automation.h"
 #include "cli/Errors.h"
 #include "cli/Progress.h"
 #include "cli/Values.h"
@@ -15,6 +18,7 @@
 #include "frameio/FrameQueue.h"
 #include "frameio/FrameSink.h"
 #include "frameio/FrameSource.h"
+#include "frameio/AtomicFile.h"
 #include "frameio/RunOutputs.h"
 #include "frameio/StandardStreams.h"
 #include "hosting/FrameClock.h"
@@ -25,9 +29,19 @@
 #include "image/TestPicture.h"
 #include <ffgl/HostCall.h>
 
+#if defined(FFGL_HOST_VIDEO)
+#include "FFmpegSupport.h"
+#include "frameio/VideoSink.h"
+#include "frameio/VideoSource.h"
+#endif
+
 namespace {
 
-int Fail(const std::string& message) { return cli::Fail("render", message); }
+// Whatever the run has put on disk so far (a saved preset) goes with it.
+int Fail(const std::string& message) {
+  runoutputs::RemoveAll();
+  return cli::Fail("render", message);
+}
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
   if (text.size() < ending.size()) return false;
@@ -38,7 +52,35 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
   return true;
 }
 
-enum class OutputKind { Png, RawFile, RawStream };
+enum class OutputKind { Png, RawFile, RawStream, Video };
+
+bool HasExtension(const std::string& name, const std::vector<std::string>& extensions) {
+  for (const std::string& extension : extensions) {
+    if (EndsWithIgnoringCase(name, "." + extension)) return true;
+  }
+  return false;
+}
+
+// What stb_image reads; any other file name is taken for a video.
+bool IsPictureName(const std::string& name) {
+  return HasExtension(
+      name, {"png", "jpg", "jpeg", "bmp", "tga", "psd", "gif", "hdr", "pic", "pnm", "ppm", "pgm"});
+}
+
+bool IsVideoInput(const RenderOptions& options, const FramePattern& inputPattern) {
+  return !options.input.empty() && options.input != "-" && !inputPattern.IsSequence() &&
+         !IsPictureName(options.input);
+}
+
+#if !defined(FFGL_HOST_VIDEO)
+const char* const noVideoReason =
+    "this build of ffgl-host has no video files (it is made without FFmpeg's libraries); it "
+    "reads and writes pictures and raw frames, and the x86-64 Linux build reads and writes video";
+bool IsVideoName(const std::string& name) {
+  return HasExtension(name, {"mp4", "mov", "mkv", "webm", "avi", "m4v", "mpg", "mpeg", "ts", "mxf",
+                             "ogv", "flv", "wmv", "nut"});
+}
+#endif
 
 bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string& error) {
   if (options.output == "-") {
@@ -48,8 +90,29 @@ bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string&
   } else if (EndsWithIgnoringCase(options.output, ".raw")) {
     kind = OutputKind::RawFile;
   } else {
-    error = "cannot tell the output format of '" + options.output +
-            "': name a .png or .raw file, or '-' for raw frames on stdout";
+#if defined(FFGL_HOST_VIDEO)
+    kind = OutputKind::Video;
+#else
+    error = IsVideoName(options.output)
+                ? std::string("cannot write '") + options.output + "': " + noVideoReason
+                : "cannot tell the output format of '" + options.output +
+                      "': name a .png or .raw file, or '-' for raw frames on stdout";
+    return false;
+#endif
+  }
+  if (kind != OutputKind::Png && options.time >= 0.0) {
+    error = "--time renders one frame to a .png file, not to '" + options.output + "'";
+    return false;
+  }
+  if (kind == OutputKind::Video && options.floatOutput) {
+    error =
+        "--float writes raw float32 RGBA: name a .raw file or '-', not '" + options.output + "'";
+    return false;
+  }
+  if (kind != OutputKind::Video &&
+      (!options.codec.empty() || options.quality >= 0.0 || !options.encoderOptions.empty())) {
+    error = "--codec, --quality and --encoder-option are for video output, not '" + options.output +
+            "'";
     return false;
   }
   if (kind == OutputKind::Png && options.floatOutput) {
@@ -60,36 +123,71 @@ bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string&
   return true;
 }
 
-struct ParameterSetting {
-  const ParameterDescription* param;
-  std::string text;    // text parameters
-  float number = 0.f;  // the others
-};
+std::vector<automation::ParameterInfo> AutomationParameters(const PluginDescription& description) {
+  std::vector<automation::ParameterInfo> list;
+  for (const ParameterDescription& param : description.parameters) {
+    list.push_back({param.index, param.name, param.type == ParamTypeText});
+  }
+  return list;
+}
 
-bool ResolveParameters(const RenderOptions& options, const PluginDescription& description,
-                       std::vector<ParameterSetting>& out, std::string& error) {
+// The preset file, then the automation file, then the -p options, each
+// checked against the plug-in before anything is rendered.
+bool GatherAutomation(const RenderOptions& options, const PluginDescription& description,
+                      automation::Automation& values, std::string& error) {
+  std::string text;
+  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
+                                   values.AddPresetJson(text, options.preset, error))) {
+    return false;
+  }
+  if (!options.automation.empty() && !(automation::ReadTextFile(options.automation, text, error) &&
+                                       values.AddAutomationJson(text, options.automation, error))) {
+    return false;
+  }
   for (const auto& [name, value] : options.parameters) {
-    const ParameterDescription* param = description.FindParameter(name, error);
-    if (param == nullptr) return false;
-    double number = 0.0;
-    if (param->type != ParamTypeText && !cli::ParseNumber(value, number)) {
-      error = "value '" + value + "' of parameter '" + param->name + "' is not a number";
-      return false;
-    }
-    out.push_back({param, value, static_cast<float>(number)});
+    // The description's lookup says which names there are and the nearest.
+    if (description.FindParameter(name, error) == nullptr) return false;
+    if (!values.AddOption(name + "=" + value, error)) return false;
   }
   return true;
 }
 
-bool ApplyParameters(PluginInstance& instance, const std::vector<ParameterSetting>& settings,
-                     std::string& error) {
-  for (const ParameterSetting& setting : settings) {
-    const bool ok = setting.param->type == ParamTypeText
-                        ? instance.SetText(*setting.param, setting.text, error)
-                        : instance.SetNumber(*setting.param, setting.number, error);
+// Code 8 for every parameter the options name, with its value at `seconds`.
+bool ApplyParameters(PluginInstance& instance, const PluginDescription& description,
+                     const automation::Automation& values, double seconds, std::string& error) {
+  for (const automation::ParameterValue& value : values.ValuesAt(seconds)) {
+    const ParameterDescription& param = description.parameters[value.index];
+    const bool ok = value.isText
+                        ? instance.SetText(param, value.text, error)
+                        : instance.SetNumber(param, static_cast<float>(value.number), error);
     if (!ok) return false;
   }
   return true;
+}
+
+// Every parameter's value at `seconds`: the options' where they name it,
+// else the plug-in's default.
+bool SavePreset(const std::string& path, const PluginDescription& description,
+                const automation::Automation& values, double seconds, std::string& error) {
+  std::vector<automation::ParameterValue> all;
+  for (const ParameterDescription& param : description.parameters) {
+    automation::ParameterValue value;
+    value.index = param.index;
+    value.name = param.name;
+    value.isText = param.type == ParamTypeText;
+    value.number = param.defaultValue;
+    value.text = param.defaultText;
+    all.push_back(value);
+  }
+  for (const automation::ParameterValue& value : values.ValuesAt(seconds)) {
+    all[value.index] = value;
+    // The plug-in holds a 32-bit value; the preset says that one.
+    if (!value.isText) all[value.index].number = static_cast<float>(value.number);
+  }
+  const std::string text = automation::FormatPreset(all, {description.name, description.uniqueId});
+  AtomicFile file;
+  return file.Open(path, error) && file.Write(text.data(), text.size(), error) &&
+         file.Commit(error);
 }
 
 std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
@@ -103,7 +201,33 @@ std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
     return MakeRawSource(RawStdin(), options.size.width, options.size.height);
   }
   if (inputPattern.IsSequence()) return MakeImageSequenceSource(inputPattern);
+#if defined(FFGL_HOST_VIDEO)
+  if (IsVideoInput(options, inputPattern)) {
+    VideoRange range;
+    range.start = options.time >= 0.0 ? options.time : options.start;
+    range.duration = options.duration;
+    range.single = options.time >= 0.0;
+    return std::make_unique<VideoSource>(options.input, range);
+  }
+#endif
   return MakeImageFileSource(options.input);
+}
+
+// Checks what only a video input takes, before anything is opened.
+bool CheckInputKind(const RenderOptions& options, const FramePattern& inputPattern,
+                    std::string& error) {
+  const bool video = IsVideoInput(options, inputPattern);
+#if !defined(FFGL_HOST_VIDEO)
+  if (video && IsVideoName(options.input)) {
+    error = "cannot read '" + options.input + "': " + noVideoReason;
+    return false;
+  }
+#endif
+  if (!video && (options.time >= 0.0 || options.start > 0.0 || options.duration >= 0.0)) {
+    error = "--time, --start and --duration need a video input";
+    return false;
+  }
+  return true;
 }
 
 // What the reader, the GL thread and the writer share. Held by shared
@@ -178,10 +302,23 @@ struct Pipeline {
   }
 };
 
-bool CollectFrame(Pipeline& pipeline, RenderTarget& target, long index) {
+// What each frame is rendered with besides its picture.
+struct FrameTiming {
+  const PluginDescription& description;
+  const automation::Automation& values;
+  bool timed;  // the input's frames carry their own times
+  double fps;
+  // The time and length of each frame rendered but not yet read back.
+  std::deque<std::pair<double, double>> pending;
+};
+
+bool CollectFrame(Pipeline& pipeline, RenderTarget& target, FrameTiming& timing, long index) {
   FrameBuffer* out = pipeline.freeOutputs.Pop();
   if (out == nullptr) return false;
   out->index = index;
+  out->time = timing.pending.front().first;
+  out->duration = timing.pending.front().second;
+  timing.pending.pop_front();
   if (!target.FinishReadback(out->bytes.data())) {
     pipeline.Abort("cannot read back frame " + std::to_string(index));
     return false;
@@ -194,11 +331,11 @@ bool CollectFrame(Pipeline& pipeline, RenderTarget& target, long index) {
 // writer overlap. Answers false once the pipeline has failed.
 bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>& pipeline,
                   FrameClock& clock, PluginInstance& instance, InputTexture* input,
-                  RenderTarget& target) {
+                  RenderTarget& target, FrameTiming& timing, long expectedFrames) {
   FrameSource& source = *pipeline->source;
   const bool still = source.IsStill();
   const long limit = still ? (options.frames > 0 ? options.frames : 1) : options.frames;
-  Progress progress(!options.quiet, limit);
+  Progress progress(!options.quiet, limit > 0 ? limit : expectedFrames);
 
   std::thread reader;
   if (still) {
@@ -220,28 +357,44 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
   long collected = 0;
   for (long index = 0; limit == 0 || index < limit; ++index) {
     if (pipeline->failed.load()) break;
+    double time = static_cast<double>(index) / timing.fps;
+    double duration = 1.0 / timing.fps;
     if (!still) {
       FrameBuffer* frame = pipeline->readyInputs.Pop();
       if (frame == nullptr) break;  // end of input, or a failure
+      if (timing.timed) {
+        time = frame->time;
+        duration = frame->duration;
+      }
       if (input != nullptr) input->Upload(frame->bytes.data());
       pipeline->freeInputs.Push(frame);
     }
-    clock.BeforeFrame(index);
+    std::string message;
+    if (!ApplyParameters(instance, timing.description, timing.values, time, message)) {
+      pipeline->Abort(message);
+      break;
+    }
+    if (timing.timed) {
+      clock.BeforeFrameAt(index, time);
+    } else {
+      clock.BeforeFrame(index);
+    }
     target.Prepare();
     if (input != nullptr) input->Prepare();
-    std::string message;
     if (!instance.RenderFrame(input != nullptr ? &input->Record() : nullptr, index, message)) {
       pipeline->Abort(message);
       break;
     }
-    if (target.Pending() == target.Depth() && !CollectFrame(*pipeline, target, collected++)) {
+    timing.pending.emplace_back(time, duration);
+    if (target.Pending() == target.Depth() &&
+        !CollectFrame(*pipeline, target, timing, collected++)) {
       break;
     }
     target.StartReadback();
     progress.Update(index + 1);
   }
   while (!pipeline->failed.load() && target.Pending() > 0) {
-    if (!CollectFrame(*pipeline, target, collected++)) break;
+    if (!CollectFrame(*pipeline, target, timing, collected++)) break;
   }
   // An empty pipe would otherwise "succeed" without writing anything.
   if (collected == 0 && !pipeline->failed.load()) pipeline->Abort("the input holds no frame");
@@ -267,7 +420,7 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
 bool CheckFrameCount(const RenderOptions& options, OutputKind kind,
                      const FramePattern& outputPattern, const FrameSource& source,
                      std::string& error) {
-  if (kind != OutputKind::Png || outputPattern.IsSequence()) return true;
+  if (kind != OutputKind::Png || outputPattern.IsSequence() || options.time >= 0.0) return true;
   const bool several = source.IsStill() ? options.frames > 1 : options.frames != 1;
   if (several && !(options.input == "-" && options.frames == 0)) {
     error = "output '" + options.output +
@@ -305,12 +458,18 @@ int Render(const RenderOptions& options) {
   if (!options.input.empty() && options.input != "-" && !inputPattern.Parse(options.input, error)) {
     return Fail(error);
   }
+  if (!CheckInputKind(options, inputPattern, error)) return Fail(error);
+#if defined(FFGL_HOST_VIDEO)
+  // Every failure comes back to us and is said in one line; FFmpeg's own
+  // lines (x264's banner, a demuxer's complaint) would only add noise.
+  av_log_set_level(AV_LOG_QUIET);
+#endif
 
   auto session = HostSession::Open(options.plugin, {"render", false, false, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
-  std::vector<ParameterSetting> settings;
-  if (!ResolveParameters(options, description, settings, error)) return Fail(error);
+  automation::Automation values(AutomationParameters(description));
+  if (!GatherAutomation(options, description, values, error)) return Fail(error);
   if (description.minInputs > 1) {
     return Fail("plug-in needs " + std::to_string(description.minInputs) +
                 " inputs; render supplies one");
@@ -322,6 +481,13 @@ int Render(const RenderOptions& options) {
   FrameSource& source = *pipeline->source;
   pipeline->firstNumber = source.FirstNumber();
   if (!CheckFrameCount(options, kind, outputPattern, source, error)) return Fail(error);
+#if defined(FFGL_HOST_VIDEO)
+  const auto* video = IsVideoInput(options, inputPattern)
+                          ? static_cast<const VideoSource*>(pipeline->source.get())
+                          : nullptr;
+#else
+  const void* video = nullptr;
+#endif
   const int width = options.size.width > 0 ? options.size.width : source.Width();
   const int height = options.size.width > 0 ? options.size.height : source.Height();
   const bool feedsInput = description.maxInputs >= 1;
@@ -329,6 +495,14 @@ int Render(const RenderOptions& options) {
                           (options.floatOutput ? " in float" : ""),
                       FrameMemory(options, source, width, height, feedsInput), error)) {
     return Fail(error);
+  }
+
+  if (!options.savePreset.empty()) {
+    double first = 0.0;
+#if defined(FFGL_HOST_VIDEO)
+    if (video != nullptr) first = video->FirstTime();
+#endif
+    if (!SavePreset(options.savePreset, description, values, first, error)) return Fail(error);
   }
 
   if (!session->StartGL(error)) return Fail(error);
@@ -347,6 +521,34 @@ int Render(const RenderOptions& options) {
   switch (kind) {
     case OutputKind::Png: pipeline->sink = MakePngSink(outputPattern, width, height); break;
     case OutputKind::RawFile: pipeline->sink = MakeRawFileSink(outputPattern); break;
+    case OutputKind::Video: {
+#if defined(FFGL_HOST_VIDEO)
+      video::WriterSettings settings;
+      settings.width = width;
+      settings.height = height;
+      double offset = 0.0;
+      if (video != nullptr) {
+        const video::VideoInfo& info = video->Info();
+        if (info.frameRate.num > 0) settings.frameRate = info.frameRate;
+        settings.timeBase = info.timeBase;
+        settings.fullRange = info.fullRange;
+        settings.copyStreamsFrom = video->Path();
+        offset = info.startTime;
+        // A cut starts its output, pictures and copied streams alike, at its
+        // first frame.
+        if (options.start > 0.0) settings.from = offset + video->FirstTime();
+        if (options.duration >= 0.0) settings.to = offset + options.start + options.duration;
+      } else {
+        settings.frameRate = {static_cast<int>(std::lround(options.fps * 1000)), 1000};
+      }
+      settings.codec = options.codec;
+      settings.quality = options.quality;
+      settings.encoderOptions = options.encoderOptions;
+      pipeline->sink = MakeVideoSink(options.output, settings, offset, options.quiet, error);
+      if (!pipeline->sink) return Fail(error);
+#endif
+      break;
+    }
     case OutputKind::RawStream: {
       std::FILE* stream = TakeStdoutForFrames();
       if (stream == nullptr) return Fail("cannot take standard output for frames");
@@ -366,9 +568,13 @@ int Render(const RenderOptions& options) {
     target.Prepare();
     auto instance = PluginInstance::Create(session->Plugin(), width, height, error);
     if (!instance) return Fail(error);
-    if (!ApplyParameters(*instance, settings, error)) return Fail(error);
-    succeeded =
-        RenderFrames(options, pipeline, clock, *instance, feedsInput ? &input : nullptr, target);
+    FrameTiming timing{description, values, video != nullptr, options.fps, {}};
+    long expectedFrames = 0;
+#if defined(FFGL_HOST_VIDEO)
+    if (video != nullptr) expectedFrames = video->ExpectedFrames();
+#endif
+    succeeded = RenderFrames(options, pipeline, clock, *instance, feedsInput ? &input : nullptr,
+                             target, timing, expectedFrames);
   }
   if (succeeded && !pipeline->sink->Finish(error)) pipeline->Abort(error);
   if (pipeline->failed.load()) {

@@ -1,40 +1,76 @@
 #include "commands/RenderOptions.h"
 
+#include "NumberText.h"
 #include "image/ImageCodec.h"
+
+namespace {
+
+// A time in seconds ("4", "4s", "250ms"), from 0 on.
+cli::Option Seconds(const std::string& name, const std::string& help, double& into) {
+  return cli::Custom(name, "T", help, [&into](const std::string& text, std::string& expected) {
+    expected = "a time in seconds from 0, such as 4, 1.5s or 250ms";
+    double seconds = 0.0;
+    if (!automation::ParseSeconds(text, seconds) || seconds < 0.0) return false;
+    into = seconds;
+    return true;
+  });
+}
+
+// NAME=VALUE into a list of pairs.
+bool TakePair(const std::string& text, std::vector<std::pair<std::string, std::string>>& into) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  into.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+  return true;
+}
+
+}  // namespace
 
 cli::CommandSpec RenderSpec(RenderOptions& o) {
   const cli::Size largest{maxImageSide, maxImageSide};
   cli::CommandSpec spec{
       "render",
-      "Runs a FreeFrame GL effect offline on pictures, sequences or raw video.",
+      "Runs a FreeFrame GL effect offline on video files, pictures, sequences or raw\nvideo.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {
-          cli::Text("-i", "IMAGE",
-                    "input picture (PNG, or any format stb_image reads);\n"
-                    "a pattern such as in%04d.png reads a numbered sequence\n"
-                    "(from 0, or from 1 if 0 is missing); '-' reads raw RGBA8\n"
-                    "frames from stdin until EOF (needs --size); without -i,\n"
-                    "a built-in test picture (640x360 unless --size)",
+          cli::Text("-i", "INPUT",
+                    "input: a video file (mp4, mov, mkv, webm, ...; the\n"
+                    "x86-64 Linux build), a picture (PNG, or any format\n"
+                    "stb_image reads), a pattern such as in%04d.png for a\n"
+                    "numbered sequence (from 0, or from 1 if 0 is missing),\n"
+                    "or '-' for raw RGBA8 frames on stdin until EOF (needs\n"
+                    "--size); without -i, a built-in test picture (640x360\n"
+                    "unless --size)",
                     o.input),
           cli::Custom(
               "-p", "NAME=VALUE",
               "set a parameter, by name (any case) or index; numbers\n"
-              "for numeric parameters, any text for text parameters",
+              "for numeric parameters, any text for text parameters;\n"
+              "keyframes NAME=0s:0.2,4s:0.9 move it over the input's\n"
+              "time (linear between, held outside)",
               [&o](const std::string& text, std::string& expected) {
                 expected = "NAME=VALUE";
-                const std::size_t equals = text.find('=');
-                if (equals == std::string::npos || equals == 0) return false;
-                o.parameters.emplace_back(text.substr(0, equals), text.substr(equals + 1));
-                return true;
+                return TakePair(text, o.parameters);
               },
               true),
+          cli::Text("--preset", "FILE.json", "parameter values by name, applied before the rest",
+                    o.preset),
+          cli::Text("--automation", "FILE.json",
+                    "parameter values and keyframes by name, applied after\n"
+                    "--preset and before -p",
+                    o.automation),
+          cli::Text("--save-preset", "FILE.json",
+                    "write every parameter's value at the first frame as a\n"
+                    "preset",
+                    o.savePreset),
           cli::SizeOption("--size", "output size (default: the input's size)", o.size, {1, 1},
                           largest),
           cli::Count("--frames", "N", "number of frames (default 1; all of a sequence or\npipe)",
                      o.frames, 1, 999999999),
           cli::Number("--fps", "F",
                       "frame rate of the plug-in's clock (default 30): frame\n"
-                      "i sees exactly i/F seconds since set-up",
+                      "i sees exactly i/F seconds since set-up (a video's\n"
+                      "frames bring their own times instead)",
                       o.fps, 0.0, 1e6),
           cli::Flag("--realtime",
                     "pace frames by the wall clock and let the plug-in read\n"
@@ -47,17 +83,51 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "RGBA (.raw or stdout only; PNG output is refused)",
                     o.floatOutput),
           cli::Flag("--quiet", "no progress line", o.quiet),
+          Seconds("--start", "video input: begin at the frame shown at T", o.start),
+          Seconds("--duration", "video input: render T seconds", o.duration),
+          Seconds("--time", "video input: render only the frame shown at T (to PNG)", o.time),
+          cli::Text("--codec", "NAME",
+                    "video output: the encoder (libx264, libx265, libvpx-vp9,\n"
+                    "ffv1, prores_ks, ...; default: the container's usual one)",
+                    o.codec),
+          cli::Custom("--quality", "Q",
+                      "video output: the encoder's rate factor or quantiser\n"
+                      "(lower is better, 0 lossless where the encoder has it;\n"
+                      "default: visually transparent)",
+                      [&o](const std::string& text, std::string& expected) {
+                        expected = "a number from 0 to 1000";
+                        double value = 0.0;
+                        if (!cli::ParseNumber(text, value) || value < 0.0 || value > 1000.0) {
+                          return false;
+                        }
+                        o.quality = value;
+                        return true;
+                      }),
+          cli::Custom(
+              "--encoder-option", "KEY=VALUE", "video output: an option for the encoder",
+              [&o](const std::string& text, std::string& expected) {
+                expected = "KEY=VALUE";
+                return TakePair(text, o.encoderOptions);
+              },
+              true),
           cli::Required(cli::Text("-o", "OUT",
-                                  "output: .png (a pattern such as out%04d.png for\n"
-                                  "several frames), .raw (raw frames one after another),\n"
-                                  "or '-' for raw frames on stdout",
+                                  "output: a video file (mp4, mov, mkv, webm, ...; the\n"
+                                  "x86-64 Linux build), .png (a pattern such as\n"
+                                  "out%04d.png for several frames), .raw (raw frames one\n"
+                                  "after another), or '-' for raw frames on stdout",
                                   o.output)),
       },
-      "Raw frames are RGBA, rows top to bottom, no padding. An interrupted or failed\n"
-      "run leaves no file behind.\n"};
+      "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
+      "plug-in's clock to each frame's own time, keeps its rate and timestamps, and\n"
+      "a video output copies its audio untouched. An interrupted or failed run\n"
+      "leaves no file behind.\n"};
   spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";
+      return false;
+    }
+    if (o.time >= 0.0 && (o.start > 0.0 || o.duration >= 0.0)) {
+      error = "--time renders one frame; it takes no --start or --duration";
       return false;
     }
     return true;

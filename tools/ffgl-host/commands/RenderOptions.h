@@ -21,6 +21,19 @@ struct RenderOptions {
   bool powerOfTwo = false;
   bool floatOutput = false;
   bool quiet = false;
+
+  // Parameter values from files, applied before the -p options.
+  std::string preset;
+  std::string automation;
+  std::string savePreset;
+
+  // Video files.
+  std::string codec;    // empty: the container's usual encoder
+  double quality = -1;  // < 0: the encoder's sensible default
+  std::vector<std::pair<std::string, std::string>> encoderOptions;
+  double start = 0.0;      // seconds of the input's timeline
+  double duration = -1.0;  // < 0: to the end
+  double time = -1.0;      // >= 0: only the frame shown then
 };
 
 // The command line of `render`, filling `options`.

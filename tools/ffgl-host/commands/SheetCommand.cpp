@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Automation.h"
 #include "cli/Errors.h"
 #include "commands/Command.h"
 #include "frameio/AtomicFile.h"
@@ -23,18 +24,34 @@ int Fail(const std::string& message) { return cli::Fail("sheet", message); }
 struct SheetOptions {
   std::string plugin;
   std::string output;
+  std::string input;                    // empty: the built-in test picture
+  std::vector<std::string> parameters;  // -p NAME=VALUE, held in every thumbnail
+  std::string only;                     // NAME,NAME: the rows to draw; empty: all
+  std::string preset;                   // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
 };
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
   return {"sheet",
-          "A contact sheet of the built-in test picture: one row per numeric parameter,\n"
-          "its value swept from 0 to 1 across the columns with every other parameter at\n"
-          "its default. Each thumbnail is a fresh instance's frame 1 s after set-up on\n"
+          "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
+          "from 0 to 1 across the columns (a switch shows its two states) with every\n"
+          "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
+          "frame 1 s after set-up on\n"
           "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
           {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
           {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
+           cli::Text("-i", "IMAGE",
+                     "the picture to apply the effect to (default: the built-in\n"
+                     "test picture)",
+                     o.input),
+           cli::TextList("-p", "NAME=VALUE",
+                         "hold a parameter at a value in every thumbnail, by name\n"
+                         "(any case) or index",
+                         o.parameters),
+           cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
+           cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
+                     o.only),
            cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
            cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8},
                            {2048, 2048})},
@@ -90,20 +107,97 @@ constexpr int margin = 8;
 constexpr int gap = 4;
 constexpr int lineHeight = bitmapfont::glyphHeight + 3;
 
-// One thumbnail: a fresh instance, every parameter at its default except
+// Every parameter's value in a thumbnail before the swept one is set: the
+// -p value where one is given, else the default.
+struct HeldValues {
+  std::vector<float> numbers;
+  std::vector<std::string> texts;
+};
+
+bool GatherHeld(const SheetOptions& options, const PluginDescription& description, HeldValues& held,
+                std::string& error) {
+  std::vector<automation::ParameterInfo> list;
+  for (const ParameterDescription& param : description.parameters) {
+    list.push_back({param.index, param.name, param.type == ParamTypeText});
+    held.numbers.push_back(param.defaultValue);
+    held.texts.push_back(param.defaultText);
+  }
+  automation::Automation values(std::move(list));
+  std::string text;
+  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
+                                   values.AddPresetJson(text, options.preset, error))) {
+    return false;
+  }
+  for (const std::string& option : options.parameters) {
+    if (!values.AddOption(option, error)) return false;
+  }
+  for (const automation::Track& track : values.Tracks()) {
+    if (track.keys.size() > 1) {
+      error = "parameter '" + track.parameter.name + "' is held fixed in a sheet: give one value";
+      return false;
+    }
+  }
+  for (const automation::ParameterValue& value : values.ValuesAt(0.0)) {
+    held.numbers[value.index] = static_cast<float>(value.number);
+    held.texts[value.index] = value.text;
+  }
+  return true;
+}
+
+// The rows: every numeric parameter, or those --only names, in its order.
+bool ChooseRows(const SheetOptions& options, const PluginDescription& description,
+                std::vector<const ParameterDescription*>& rows, std::string& error) {
+  if (options.only.empty()) {
+    for (const ParameterDescription& param : description.parameters) {
+      if (param.type != ParamTypeText) rows.push_back(&param);
+    }
+    return true;
+  }
+  std::size_t begin = 0;
+  while (begin <= options.only.size()) {
+    std::size_t end = options.only.find(',', begin);
+    if (end == std::string::npos) end = options.only.size();
+    const ParameterDescription* param =
+        description.FindParameter(options.only.substr(begin, end - begin), error);
+    if (param == nullptr) return false;
+    if (param->type == ParamTypeText) {
+      error = "parameter '" + param->name + "' takes text; a sheet sweeps numbers";
+      return false;
+    }
+    if (std::find(rows.begin(), rows.end(), param) == rows.end()) rows.push_back(param);
+    begin = end + 1;
+  }
+  return true;
+}
+
+// The values a row shows: a switch's two states, else `columns` from 0 to 1.
+std::vector<float> RowValues(const ParameterDescription& param, int columns) {
+  if (param.type == ParamTypeBoolean) return {0.0f, 1.0f};
+  std::vector<float> values;
+  for (int column = 0; column < columns; ++column) {
+    values.push_back(static_cast<float>(column) / static_cast<float>(columns - 1));
+  }
+  return values;
+}
+
+// One thumbnail: a fresh instance, every parameter at its held value except
 // `swept` at `value`, rendered once on the fixed clock.
-bool RenderThumb(const HostSession& session, const ParameterDescription& swept, float value,
-                 InputTexture& input, RenderTarget& target, const cli::Size& size,
-                 std::vector<std::uint8_t>& out, std::string& error) {
+bool RenderThumb(const HostSession& session, const HeldValues& held,
+                 const ParameterDescription& swept, float value, InputTexture& input,
+                 RenderTarget& target, const cli::Size& size, std::vector<std::uint8_t>& out,
+                 std::string& error) {
   FrameClock clock(1.0, false);
   clock.BeforeSetup();
   target.Prepare();
   auto instance = PluginInstance::Create(session.Plugin(), size.width, size.height, error);
   if (!instance) return false;
   for (const ParameterDescription& param : session.Description().parameters) {
-    if (param.type == ParamTypeText) continue;
-    const float number = param.index == swept.index ? value : param.defaultValue;
-    if (!instance->SetNumber(param, number, error)) return false;
+    const bool ok =
+        param.type == ParamTypeText
+            ? instance->SetText(param, held.texts[param.index], error)
+            : instance->SetNumber(
+                  param, param.index == swept.index ? value : held.numbers[param.index], error);
+    if (!ok) return false;
   }
   clock.BeforeFrame(1);
   target.Prepare();
@@ -123,33 +217,46 @@ int Sheet(const SheetOptions& options) {
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
   std::vector<const ParameterDescription*> rows;
-  for (const ParameterDescription& param : description.parameters) {
-    if (param.type != ParamTypeText) rows.push_back(&param);
-  }
+  if (!ChooseRows(options, description, rows, error)) return Fail(error);
   if (rows.empty()) return Fail("plug-in has no numeric parameter to sweep");
+  HeldValues held;
+  if (!GatherHeld(options, description, held, error)) return Fail(error);
+  std::vector<std::uint8_t> picture;
+  int pictureW = options.thumb.width;
+  int pictureH = options.thumb.height;
+  if (options.input.empty()) {
+    picture.resize(static_cast<std::size_t>(pictureW) * pictureH * 4);
+    MakeTestPicture(pictureW, pictureH, picture.data());
+  } else if (!DecodeImageFile(options.input, picture, pictureW, pictureH, error)) {
+    return Fail(error);
+  }
 
   const int thumbW = options.thumb.width;
   const int thumbH = options.thumb.height;
   const int columns = static_cast<int>(options.columns);
+  // As wide as the widest row: a sheet of switches alone has two columns.
+  std::size_t widest = 0;
+  for (const ParameterDescription* param : rows) {
+    widest = std::max(widest, RowValues(*param, columns).size());
+  }
   int labelWidth = bitmapfont::TextWidth("default 0.00");
   for (const ParameterDescription* param : rows) {
     labelWidth = std::max(labelWidth, bitmapfont::TextWidth(param->name));
   }
   labelWidth += gap * 2;
   const int cellHeight = thumbH + lineHeight + gap;
-  const int sheetWidth = margin * 2 + labelWidth + columns * (thumbW + gap) - gap;
+  const int sheetWidth = margin * 2 + labelWidth + static_cast<int>(widest) * (thumbW + gap) - gap;
   const int sheetHeight =
       margin * 2 + lineHeight + gap + static_cast<int>(rows.size()) * cellHeight;
   Canvas canvas(sheetWidth, sheetHeight, backgroundColour);
   canvas.Text(margin, margin,
               description.name + " " + description.uniqueId +
-                  " - each row sweeps one parameter from 0 to 1 - the others at default",
+                  " - each row sweeps one parameter from 0 to 1 - the others at " +
+                  (options.parameters.empty() ? "default" : "default or -p"),
               textColour);
 
   InputTexture input(session->GL());
-  if (!input.Create(thumbW, thumbH, false, error)) return Fail(error);
-  std::vector<std::uint8_t> picture(static_cast<std::size_t>(thumbW) * thumbH * 4);
-  MakeTestPicture(thumbW, thumbH, picture.data());
+  if (!input.Create(pictureW, pictureH, false, error)) return Fail(error);
   input.Upload(picture.data());
   RenderTarget target(session->GL());
   if (!target.Create(thumbW, thumbH, false, error)) return Fail(error);
@@ -161,9 +268,10 @@ int Sheet(const SheetOptions& options) {
     canvas.Text(margin, top + thumbH / 2 - lineHeight, param.name, textColour);
     canvas.Text(margin, top + thumbH / 2 + 2, "default " + FormatValue(param.defaultValue),
                 dimColour);
-    for (int column = 0; column < columns; ++column) {
-      const float value = static_cast<float>(column) / static_cast<float>(columns - 1);
-      if (!RenderThumb(*session, param, value, input, target, options.thumb, thumb, error)) {
+    const std::vector<float> values = RowValues(param, columns);
+    for (int column = 0; column < static_cast<int>(values.size()); ++column) {
+      const float value = values[column];
+      if (!RenderThumb(*session, held, param, value, input, target, options.thumb, thumb, error)) {
         return Fail(error);
       }
       const int left = margin + labelWidth + column * (thumbW + gap);

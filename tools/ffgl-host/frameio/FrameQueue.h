@@ -10,6 +10,10 @@
 struct FrameBuffer {
   std::vector<std::uint8_t> bytes;
   long index = 0;
+  // Where the frame sits on the input's timeline, in seconds from its first
+  // frame, and how long it is shown; sources without times leave them 0.
+  double time = 0.0;
+  double duration = 0.0;
 };
 
 // A blocking queue of buffer pointers with a fixed capacity, so that handing

@@ -109,6 +109,11 @@ void Discard(const std::string& temporary) {
   Unlist(temporary);
 }
 
+void Adopt(const std::string& temporary) {
+  const std::lock_guard<std::mutex> lock(Lock());
+  Listed().push_back(temporary);
+}
+
 void KeepAll() {
   const std::lock_guard<std::mutex> lock(Lock());
   Listed().clear();

@@ -18,6 +18,9 @@ std::FILE* OpenTemporary(const std::string& temporary);
 bool Commit(const std::string& temporary, const std::string& target);
 // Removes `temporary` and drops it from the list.
 void Discard(const std::string& temporary);
+// Lists a temporary that another library creates and renames itself (the
+// video writer); Discard drops it once renamed or removed.
+void Adopt(const std::string& temporary);
 
 // The run succeeded: what it wrote stays.
 void KeepAll();

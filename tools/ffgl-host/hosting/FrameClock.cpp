@@ -54,3 +54,16 @@ void FrameClock::BeforeFrame(long index) {
   const double due = start + static_cast<double>(index) / fps;
   if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
 }
+
+void FrameClock::BeforeFrameAt(long index, double seconds) {
+  if (!realtime) {
+    hostclock::SetFixed(fixedStartNanoseconds +
+                        static_cast<std::int64_t>(std::llround(seconds * 1e9)));
+    return;
+  }
+  // Paced by the frames' own times, the first one shown at once.
+  const double now = WallSeconds();
+  if (index == 0) start = now - seconds;
+  const double due = start + seconds;
+  if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+}

@@ -22,6 +22,9 @@ class FrameClock {
 
   void BeforeSetup();
   void BeforeFrame(long index);
+  // The fixed clock at `seconds` after set-up, for inputs whose frames carry
+  // their own times (video); real time paced by those times.
+  void BeforeFrameAt(long index, double seconds);
 
  private:
   double fps;
