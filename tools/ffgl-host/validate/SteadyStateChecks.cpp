@@ -21,12 +21,12 @@ struct Work {
     if (!numeric.empty()) {
       const std::uint32_t index = numeric[static_cast<std::size_t>(number) % numeric.size()];
       ParamWriteRecord record{index, {static_cast<float>(number % 100) / 100.0f}};
-      CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
-      CallPlugin(plugin, HostCall::ParamRead, index, instance);
-      CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
+      plugin.Call(HostCall::ParamWrite, MixedFromPointer(&record), instance);
+      plugin.Call(HostCall::ParamRead, index, instance);
+      plugin.Call(HostCall::ParamReadoutQuery, index, instance);
     }
     FrameInput input(texture, 16, 16);
-    CallPlugin(plugin, HostCall::FrameRender, input.Record(), instance);
+    plugin.Call(HostCall::FrameRender, input.Record(), instance);
   }
 };
 
@@ -36,8 +36,7 @@ void CheckAllocations(CheckContext& context, PluginLibrary& plugin, GLHarness& g
                         std::string(allocations::WhyUnavailable()) + ")");
   }
   // Any address inside the plug-in finds its object; its InfoRecord is one.
-  allocations::WatchObjectOf(
-      reinterpret_cast<const void*>(CallPlugin(plugin, HostCall::InfoQuery)));
+  allocations::WatchObjectOf(reinterpret_cast<const void*>(plugin.Call(HostCall::InfoQuery)));
   GLHarness::Target target = gl.MakeTarget(32, 32, 0);
   gl.BindTarget(target);
   void* instance = CreateInstance(context, plugin, 32, 32);
@@ -56,7 +55,7 @@ void CheckAllocations(CheckContext& context, PluginLibrary& plugin, GLHarness& g
                  std::to_string(frames) + " steady-state frames");
   }
   DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass("no allocation in " + std::to_string(frames) + " frames");
 }
 
@@ -130,7 +129,7 @@ void CheckGLObjects(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
   }
   for (const std::string& error : gl.TakeErrors()) context.Fail(error);
   DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 }  // namespace
