@@ -43,11 +43,11 @@ struct ValidatorRun {
   std::string output;
 };
 
-// `ffgl-host validate ARGUMENTS`; standard error joins the output unless
-// only standard output is wanted.
-ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) {
+// `ffgl-host ARGUMENTS`; standard error joins the output unless only
+// standard output is wanted.
+ValidatorRun RunHost(const std::string& arguments, bool withErrors = true) {
   const std::string command =
-      NativePath(FFGL_HOST) + " validate " + arguments + (withErrors ? " 2>&1" : discardErrors);
+      NativePath(FFGL_HOST) + " " + arguments + (withErrors ? " 2>&1" : discardErrors);
   ValidatorRun run;
   FILE* pipe = OpenPipe(command);
   if (pipe == nullptr) return run;
@@ -56,6 +56,10 @@ ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) 
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
   run.exitStatus = ClosePipe(pipe);
   return run;
+}
+
+ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) {
+  return RunHost("validate " + arguments, withErrors);
 }
 
 std::string Fixture(const std::string& name) {
@@ -256,6 +260,19 @@ TEST(ValidateCommandLine, ABadOptionNamesItselfItsValueAndWhatWasExpected) {
     EXPECT_EQ(output, std::string("ffgl-host validate: ") + bad.message +
                           " (ffgl-host validate --help lists the options)");
   }
+}
+
+// The per-check child reads its arguments through a table too: a check it
+// does not know is refused before anything is loaded.
+TEST(ValidateCommandLine, TheCheckProcessRefusesACheckItDoesNotKnow) {
+  const ValidatorRun run = RunHost("validate-check " + Fixture("validate_fixture_none") +
+                                   " --check no-such-check --answer unused");
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.output.rfind("ffgl-host validate-check: --check 'no-such-check': expected a check "
+                             "name (validate --list shows them)",
+                             0),
+            0u)
+      << run.output;
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ cli::CommandSpec ValidateCheckSpec(ValidateCommandLine& line) {
           {cli::Required(cli::Custom("--check", "NAME", "the check to run",
                                      [&line](const std::string& text, std::string& expected) {
                                        expected = "a check name (validate --list shows them)";
-                                       line.check = text;
-                                       return FindCheck(text) != nullptr;
+                                       line.check = FindCheck(text);
+                                       return line.check != nullptr;
                                      })),
            cli::Required(cli::Text("--answer", "CHANNEL", "where the answer goes", line.answer)),
            LevelRow(line), SeedRow(line), NoUnloadRow(line)}};

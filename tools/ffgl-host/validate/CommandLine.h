@@ -12,8 +12,8 @@ struct ValidateCommandLine {
   long level = 5;
   long timeoutSeconds = 0;  // 0: from the level
   bool seedGiven = false;
-  std::string check;   // validate-check: the one check to run
-  std::string answer;  // validate-check: the channel its answer goes to
+  const Check* check = nullptr;  // validate-check: the one check to run
+  std::string answer;            // validate-check: the channel its answer goes to
 
   // The options with the seed drawn from the clock when none was given and
   // the timeout chosen from the level.

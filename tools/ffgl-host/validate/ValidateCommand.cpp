@@ -138,16 +138,13 @@ int RunValidateCheck(const CommandArgs& args) {
   PrepareCheckProcess();
   ValidateCommandLine line;
   int status = 0;
+  // A check's name is known once parsed: --check is required and refuses
+  // any other.
   if (!cli::ParseCommandLine(ValidateCheckSpec(line), args, status)) return status;
   const ValidateOptions options = line.Settled();
-  const Check* check = nullptr;
-  for (const Check& candidate : AllChecks()) {
-    if (line.check == candidate.name) check = &candidate;
-  }
   std::string answer;
   try {
-    answer = check != nullptr ? RunCheckHere(*check, options)
-                              : "failed\tthe validator has no check named " + line.check;
+    answer = RunCheckHere(*line.check, options);
   } catch (...) {
     answer = "failed\tthe validator itself threw while running the check";
   }
