@@ -116,4 +116,29 @@ TEST(Options, UsageShowsRequiredRepeatableAndOptionalRows) {
   EXPECT_NE(help.find("  -h, --help      print this help and exit\n"), std::string::npos);
 }
 
+// A row like `validate --list` stands for the whole command line: nothing
+// else is required then, but what is given is still parsed.
+TEST(Options, AnAloneOptionNeedsNothingElse) {
+  std::string plugin;
+  long level = 5;
+  bool list = false;
+  const cli::CommandSpec spec{"try",
+                              "A command for the test.",
+                              {{"PLUGIN", "the plug-in", &plugin}},
+                              {cli::Count("--level", "N", "level", level, 1, 10),
+                               cli::Alone(cli::Flag("--list", "list", list))}};
+  std::string error;
+  EXPECT_EQ(cli::Parse(spec, {"--level", "3", "--list"}, error), cli::Outcome::Run) << error;
+  EXPECT_TRUE(list);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(cli::Parse(spec, {"--list", "--level", "11"}, error), cli::Outcome::Error);
+  EXPECT_EQ(error, "--level '11': expected a whole number from 1 to 10");
+  list = false;
+  EXPECT_EQ(cli::Parse(spec, {"--level", "3"}, error), cli::Outcome::Error);
+  EXPECT_EQ(error, "no PLUGIN given");
+  EXPECT_EQ(cli::Usage(spec),
+            "usage: ffgl-host try PLUGIN [--level N] [--list]\n"
+            "       ffgl-host try --list\n");
+}
+
 }  // namespace

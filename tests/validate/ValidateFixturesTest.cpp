@@ -43,11 +43,11 @@ struct ValidatorRun {
   std::string output;
 };
 
-// `ffgl-host validate ARGUMENTS`; standard error joins the output unless
-// only standard output is wanted.
-ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) {
+// `ffgl-host ARGUMENTS`; standard error joins the output unless only
+// standard output is wanted.
+ValidatorRun RunHost(const std::string& arguments, bool withErrors = true) {
   const std::string command =
-      NativePath(FFGL_HOST) + " validate " + arguments + (withErrors ? " 2>&1" : discardErrors);
+      NativePath(FFGL_HOST) + " " + arguments + (withErrors ? " 2>&1" : discardErrors);
   ValidatorRun run;
   FILE* pipe = OpenPipe(command);
   if (pipe == nullptr) return run;
@@ -56,6 +56,10 @@ ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) 
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
   run.exitStatus = ClosePipe(pipe);
   return run;
+}
+
+ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) {
+  return RunHost("validate " + arguments, withErrors);
 }
 
 std::string Fixture(const std::string& name) {
@@ -218,11 +222,14 @@ TEST(ValidateCommandLine, HelpGoesToStandardOutput) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output.rfind("usage: ffgl-host validate PLUGIN", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("--strict"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n       ffgl-host validate --list\n"), std::string::npos)
+      << run.output;
 }
 
 struct BadOption {
   const char* arguments;
-  const char* message;  // the whole line the validator must print
+  const char* message;  // the line the validator must print, before its hint
+  bool withPlugin = true;
 };
 
 const BadOption badOptions[] = {
@@ -231,25 +238,41 @@ const BadOption badOptions[] = {
     {"--seed -1", "--seed '-1': expected a whole number from 0 to 18446744073709551615"},
     {"--seed 18446744073709551616",
      "--seed '18446744073709551616': expected a whole number from 0 to 18446744073709551615"},
-    {"--timeout 0", "--timeout '0': expected a whole number of seconds from 1 to 86400"},
-    {"--timeout", "--timeout needs a value: a whole number of seconds from 1 to 86400"},
+    {"--timeout 0", "--timeout '0': expected a whole number from 1 to 86400"},
+    {"--timeout", "--timeout needs a value (SECONDS)"},
     {"--only no-such-check",
      "--only 'no-such-check': expected a check or group name (validate --list shows them)"},
     {"--only steady-state-allocations --level 1",
      "--only 'steady-state-allocations': that check runs from level 3 up; give --level 3 or "
      "more"},
-    {"--colour", "unknown option '--colour' (ffgl-host validate --help lists them)"},
+    {"--colour", "unknown option '--colour'"},
+    {"--strict", "no PLUGIN given", false},
 };
 
 TEST(ValidateCommandLine, ABadOptionNamesItselfItsValueAndWhatWasExpected) {
   for (const BadOption& bad : badOptions) {
     SCOPED_TRACE(bad.arguments);
-    const ValidatorRun run = RunValidator(Fixture("validate_fixture_none") + " " + bad.arguments);
+    const ValidatorRun run = RunValidator(
+        (bad.withPlugin ? Fixture("validate_fixture_none") + " " : std::string()) + bad.arguments);
     EXPECT_EQ(run.exitStatus, 2);
     std::string output = run.output;
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    EXPECT_EQ(output, std::string("ffgl-host validate: ") + bad.message);
+    EXPECT_EQ(output, std::string("ffgl-host validate: ") + bad.message +
+                          " (ffgl-host validate --help lists the options)");
   }
+}
+
+// The per-check child reads its arguments through a table too: a check it
+// does not know is refused before anything is loaded.
+TEST(ValidateCommandLine, TheCheckProcessRefusesACheckItDoesNotKnow) {
+  const ValidatorRun run = RunHost("validate-check " + Fixture("validate_fixture_none") +
+                                   " --check no-such-check --answer unused");
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.output.rfind("ffgl-host validate-check: --check 'no-such-check': expected a check "
+                             "name (validate --list shows them)",
+                             0),
+            0u)
+      << run.output;
 }
 
 }  // namespace

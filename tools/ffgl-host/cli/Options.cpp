@@ -77,6 +77,9 @@ Outcome Parse(const CommandSpec& spec, const std::vector<std::string>& args, std
       return Outcome::Error;
     }
   }
+  for (std::size_t row = 0; row < spec.options.size(); ++row) {
+    if (seen[row] && spec.options[row].alone) return Outcome::Run;
+  }
   for (std::size_t p = positional; p < spec.positionals.size(); ++p) {
     if (spec.positionals[p].required) {
       error = "no " + spec.positionals[p].name + " given";
@@ -109,6 +112,9 @@ std::string Usage(const CommandSpec& spec) {
   }
   for (const Option& option : spec.options) {
     if (option.required) AppendWrapped(out, column, indent, OptionWords(option));
+  }
+  for (const Option& option : spec.options) {
+    if (option.alone) out += "\n       ffgl-host " + spec.name + " " + option.name;
   }
   return out + "\n";
 }
@@ -231,6 +237,11 @@ Option Custom(const std::string& name, const std::string& valueName, const std::
 
 Option Required(Option option) {
   option.required = true;
+  return option;
+}
+
+Option Alone(Option option) {
+  option.alone = true;
   return option;
 }
 

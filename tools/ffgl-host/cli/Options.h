@@ -42,6 +42,7 @@ struct Option {
   Take take;
   bool repeatable = false;  // "[-p NAME=VALUE]..." in the usage line
   bool required = false;    // shown without brackets; missing is an error
+  bool alone = false;       // a command line of its own, see Alone
 };
 
 struct Positional {
@@ -92,5 +93,10 @@ Option Custom(const std::string& name, const std::string& valueName, const std::
 
 // The same option marked as one that must be given.
 Option Required(Option option);
+// The same option marked as one that asks for something needing no other
+// input ("validate --list"): once given, no positional or option is
+// required and the table's check is not run. The usage shows it as a
+// second way to call the command.
+Option Alone(Option option);
 
 }  // namespace cli

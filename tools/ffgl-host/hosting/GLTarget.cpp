@@ -162,14 +162,12 @@ bool RenderTarget::Create(int w, int h, bool floatPixels, std::string& error) {
   return true;
 }
 
-void RenderTarget::Prepare() {
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+void ResetHostState(const HostGL& gl) {
   if (gl.BindBuffer) {
     gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   }
   gl.UseProgram(0);
-  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -177,9 +175,8 @@ void RenderTarget::Prepare() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
@@ -189,6 +186,14 @@ void RenderTarget::Prepare() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+void RenderTarget::Prepare() {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  ResetHostState(gl);
+  glViewport(0, 0, width, height);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void RenderTarget::StartReadback() {

@@ -7,6 +7,14 @@
 #include "glcontext/HostGL.h"
 #include <ffgl/Records.h>
 
+// The state a host hands the plug-in, whatever the plug-in or anyone else
+// left behind: no program and no pixel-transfer buffer bound; no scissor,
+// blend, depth, stencil, cull, alpha test or lighting; filled polygons,
+// every colour channel written, identity matrices, a white current colour
+// and 4-byte pixel rows. Framebuffer, viewport and texture units are the
+// caller's.
+void ResetHostState(const HostGL& gl);
+
 // The texture that carries the input picture to the plug-in. With
 // `powerOfTwo` the picture sits in the bottom-left corner of a larger
 // power-of-two texture, as many hosts allocate them.

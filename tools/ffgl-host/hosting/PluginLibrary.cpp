@@ -3,25 +3,12 @@
 #include "HostClock.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "hosting/WindowsError.h"
 #else
 #include <dlfcn.h>
 #endif
 
 #if defined(_WIN32)
-
-namespace {
-std::string LastWindowsError() {
-  char text[256] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 GetLastError(), 0, text, sizeof text - 1, nullptr);
-  std::string message(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-    message.pop_back();
-  }
-  return message;
-}
-}  // namespace
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std::string& error) {
   HMODULE module = LoadLibraryA(path.c_str());

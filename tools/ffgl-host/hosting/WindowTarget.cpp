@@ -5,6 +5,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "hosting/GLTarget.h"
+
 namespace {
 
 // GLFW reports failures through a callback; the latest one explains a null
@@ -96,32 +98,10 @@ void WindowTarget::Prepare() {
   FramebufferSize(width, height);
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   glDrawBuffer(GL_BACK);
-  if (gl.BindBuffer) {
-    gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  }
-  gl.UseProgram(0);
+  ResetHostState(gl);
   glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_LIGHTING);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
 }
 
 bool WindowTarget::ReadBack(std::vector<std::uint8_t>& pixels, int& width, int& height) {

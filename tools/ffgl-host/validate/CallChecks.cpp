@@ -76,29 +76,29 @@ void CheckInvalidCalls(CheckContext& context, PluginLibrary& plugin, GLHarness& 
     if (test.call == HostCall::ViewportResize) input = MixedFromPointer(&viewport);
     if (test.call == HostCall::FrameRender) input = frame.Record();
     ExpectAnswer(context, "code " + std::to_string(Code(test.call)) + " with a null handle",
-                 CallPlugin(plugin, test.call, input, nullptr), test.expect);
+                 plugin.Call(test.call, input, nullptr), test.expect);
   }
   for (const std::uint32_t code : unknownCodes) {
     ExpectAnswer(context, "unknown code " + std::to_string(code), plugin.Call(code, 0, nullptr),
                  Expect::LowFailure);
   }
   ExpectAnswer(context, "code 18 with a null ViewportRecord",
-               CallPlugin(plugin, HostCall::InstanceCreate, 0), Expect::AllBits);
+               plugin.Call(HostCall::InstanceCreate, 0), Expect::AllBits);
 
   const std::uint32_t badIndices[] = {count, count + 1, 1000, 0x7FFFFFFFu, 0xFFFFFFFFu};
   for (const std::uint32_t index : badIndices) {
     const std::string at = " for unregistered index " + std::to_string(index);
-    ExpectAnswer(context, "code 5" + at, CallPlugin(plugin, HostCall::ParamNameQuery, index),
+    ExpectAnswer(context, "code 5" + at, plugin.Call(HostCall::ParamNameQuery, index),
                  Expect::Null);
-    ExpectAnswer(context, "code 6" + at, CallPlugin(plugin, HostCall::ParamDefaultQuery, index),
+    ExpectAnswer(context, "code 6" + at, plugin.Call(HostCall::ParamDefaultQuery, index),
                  Expect::LowFailure);
-    ExpectAnswer(context, "code 15" + at, CallPlugin(plugin, HostCall::ParamTypeQuery, index),
+    ExpectAnswer(context, "code 15" + at, plugin.Call(HostCall::ParamTypeQuery, index),
                  Expect::LowFailure);
   }
   const std::uint32_t capabilities[] = {0,  1,  2,  3,  6,  7,   8,          9,
                                         12, 13, 14, 15, 16, 100, 0xFFFFFFFFu};
   for (const std::uint32_t capability : capabilities) {
-    const std::uint32_t answer = Call32(plugin, HostCall::CapabilityQuery, capability);
+    const std::uint32_t answer = plugin.Call32(HostCall::CapabilityQuery, capability);
     if (answer != 0 && answer != 1 && answer != ResultFailure) {
       context.Warn("capability " + std::to_string(capability) + " answers " + Hex(answer));
     }
@@ -109,34 +109,33 @@ void CheckInvalidCalls(CheckContext& context, PluginLibrary& plugin, GLHarness& 
 
   void* instance = CreateInstance(context, plugin);
   if (instance == nullptr) return;
-  ExpectAnswer(context, "code 8 with a null record",
-               CallPlugin(plugin, HostCall::ParamWrite, 0, instance), Expect::LowFailure);
+  ExpectAnswer(context, "code 8 with a null record", plugin.Call(HostCall::ParamWrite, 0, instance),
+               Expect::LowFailure);
   ExpectAnswer(context, "code 17 with a null record",
-               CallPlugin(plugin, HostCall::FrameRender, 0, instance), Expect::LowFailure);
-  ExpectAnswer(context, "code 20 with a null time",
-               CallPlugin(plugin, HostCall::HostTimeSet, 0, instance), Expect::LowFailure);
-  const std::uint32_t maxInputs = Call32(plugin, HostCall::CapabilityQuery, CapabilityMaxInputs);
+               plugin.Call(HostCall::FrameRender, 0, instance), Expect::LowFailure);
+  ExpectAnswer(context, "code 20 with a null time", plugin.Call(HostCall::HostTimeSet, 0, instance),
+               Expect::LowFailure);
+  const std::uint32_t maxInputs = plugin.Call32(HostCall::CapabilityQuery, CapabilityMaxInputs);
   const std::uint32_t badInputs[] = {maxInputs, maxInputs + 1, 0x7FFFFFFFu, 0xFFFFFFFFu};
   for (const std::uint32_t input : badInputs) {
     if (input < maxInputs) continue;  // wrapped
     ExpectAnswer(context, "code 16 for input " + std::to_string(input),
-                 CallPlugin(plugin, HostCall::InputStatusQuery, input, instance),
-                 Expect::LowFailure);
+                 plugin.Call(HostCall::InputStatusQuery, input, instance), Expect::LowFailure);
   }
   for (const std::uint32_t index : badIndices) {
     ExpectAnswer(context, "code 7 for unregistered index " + std::to_string(index),
-                 CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance), Expect::Null);
+                 plugin.Call(HostCall::ParamReadoutQuery, index, instance), Expect::Null);
     ParamWriteRecord bad{index, {0.5f}};
     const std::uint32_t answer =
-        Call32(plugin, HostCall::ParamWrite, MixedFromPointer(&bad), instance);
+        plugin.Call32(HostCall::ParamWrite, MixedFromPointer(&bad), instance);
     if (answer == ResultSuccess) {
       context.Warn("code 8 accepts unregistered index " + std::to_string(index));
     }
-    CallPlugin(plugin, HostCall::ParamRead, index, instance);
+    plugin.Call(HostCall::ParamRead, index, instance);
   }
   DestroyInstance(context, plugin, instance);
   for (const std::string& error : gl.TakeErrors()) context.Fail("after invalid calls: " + error);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 // Random but host-legal sequences: only live handles, harness-owned records.
@@ -153,7 +152,7 @@ class CallFuzzer {
     for (step = 0; step < steps && !context.Failed(); ++step) Step();
     for (void* instance : live) DestroyInstance(context, plugin, instance);
     live.clear();
-    CallPlugin(plugin, HostCall::LibraryClose);
+    plugin.Call(HostCall::LibraryClose);
     for (const std::string& error : gl.TakeErrors()) context.Fail(error);
     context.Pass(std::to_string(steps) + " random calls");
   }
@@ -194,9 +193,9 @@ class CallFuzzer {
       case 4: return Read(instance);
       case 5: {
         const std::uint32_t index = RandomIndex();
-        const MixedValue text = CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
+        const MixedValue text = plugin.Call(HostCall::ParamReadoutQuery, index, instance);
         if (text == ResultFailureAllBits && index < count &&
-            Call32(plugin, HostCall::ParamTypeQuery, index) != ParamTypeText) {
+            plugin.Call32(HostCall::ParamTypeQuery, index) != ParamTypeText) {
           context.Fail(At() + "code 7 answers all bits set for a live instance");
         }
         return;
@@ -206,19 +205,19 @@ class CallFuzzer {
       case 8: return Frame(instance);
       case 9: {
         const double time = static_cast<double>(context.Random()() % 100000) / 10.0;
-        CallPlugin(plugin, HostCall::HostTimeSet,
-                   context.RandomBelow(4) == 0 ? 0 : MixedFromPointer(&time), instance);
+        plugin.Call(HostCall::HostTimeSet,
+                    context.RandomBelow(4) == 0 ? 0 : MixedFromPointer(&time), instance);
         return;
       }
-      case 10: CallPlugin(plugin, HostCall::ContextAttach, 0, instance); return;
-      case 11: CallPlugin(plugin, HostCall::ContextDetach, 0, instance); return;
+      case 10: plugin.Call(HostCall::ContextAttach, 0, instance); return;
+      case 11: plugin.Call(HostCall::ContextDetach, 0, instance); return;
       case 12: {
         const ViewportRecord viewport{0, 0, 1 + context.RandomBelow(4096),
                                       1 + context.RandomBelow(4096)};
-        CallPlugin(plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
+        plugin.Call(HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
         return;
       }
-      case 13: CallPlugin(plugin, HostCall::InputStatusQuery, RandomIndex(), instance); return;
+      case 13: plugin.Call(HostCall::InputStatusQuery, RandomIndex(), instance); return;
       case 14: return PluginWide();
       default: {
         const std::uint32_t code = 24 + context.RandomBelow(7);
@@ -234,8 +233,7 @@ class CallFuzzer {
   void Create() {
     const ViewportRecord viewport{0, 0, 48, 32};
     gl.BindTarget(target);
-    const MixedValue handle =
-        CallPlugin(plugin, HostCall::InstanceCreate, MixedFromPointer(&viewport));
+    const MixedValue handle = plugin.Call(HostCall::InstanceCreate, MixedFromPointer(&viewport));
     if (IsFailurePointer(handle)) return context.Fail(At() + "code 18 answers " + Hex(handle));
     for (void* other : live) {
       if (other == reinterpret_cast<void*>(handle)) {
@@ -255,18 +253,17 @@ class CallFuzzer {
 
   void Write(void* instance) {
     if (context.RandomBelow(8) == 0) {
-      const MixedValue answer = CallPlugin(plugin, HostCall::ParamWrite, 0, instance);
+      const MixedValue answer = plugin.Call(HostCall::ParamWrite, 0, instance);
       if (U32FromMixed(answer) != ResultFailure) {
         context.Fail(At() + "code 8 with a null record answers " + Hex(answer));
       }
       return;
     }
     const std::uint32_t index = RandomIndex();
-    if (index < count && Call32(plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) return;
+    if (index < count && plugin.Call32(HostCall::ParamTypeQuery, index) == ParamTypeText) return;
     const std::uint32_t bits = RandomValueBits();
     ParamWriteRecord record{index, {FloatFromBits(bits)}};
-    if (Call32(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance) ==
-            ResultSuccess &&
+    if (plugin.Call32(HostCall::ParamWrite, MixedFromPointer(&record), instance) == ResultSuccess &&
         index < count) {
       written[{instance, index}] = bits;
     }
@@ -274,7 +271,7 @@ class CallFuzzer {
 
   void Read(void* instance) {
     const std::uint32_t index = RandomIndex();
-    const MixedValue answer = CallPlugin(plugin, HostCall::ParamRead, index, instance);
+    const MixedValue answer = plugin.Call(HostCall::ParamRead, index, instance);
     const auto found = written.find({instance, index});
     if (found == written.end() || found->second == kForgotten) return;
     if (!SameParameterBits(static_cast<std::uint32_t>(found->second), U32FromMixed(answer))) {
@@ -287,7 +284,7 @@ class CallFuzzer {
     FrameInput input(texture, 16, 16);
     switch (context.RandomBelow(6)) {
       case 0: {
-        const MixedValue answer = CallPlugin(plugin, HostCall::FrameRender, 0, instance);
+        const MixedValue answer = plugin.Call(HostCall::FrameRender, 0, instance);
         if (U32FromMixed(answer) != ResultFailure) {
           context.Fail(At() + "code 17 with a null record answers " + Hex(answer));
         }
@@ -298,7 +295,7 @@ class CallFuzzer {
       case 3: input.pointers[0] = nullptr; break;
       default: break;
     }
-    CallPlugin(plugin, HostCall::FrameRender, input.Record(), instance);
+    plugin.Call(HostCall::FrameRender, input.Record(), instance);
   }
 
   void PluginWide() {
@@ -310,7 +307,7 @@ class CallFuzzer {
     const HostCall call = calls[context.RandomBelow(10)];
     const std::uint32_t input =
         call == HostCall::CapabilityQuery ? context.RandomBelow(20) : RandomIndex();
-    const MixedValue answer = CallPlugin(plugin, call, input);
+    const MixedValue answer = plugin.Call(call, input);
     if (call == HostCall::ParamNameQuery && input >= count && answer != 0) {
       context.Fail(At() + "code 5 for unregistered index " + std::to_string(input) + " answers " +
                    Hex(answer));

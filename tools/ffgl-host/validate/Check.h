@@ -20,7 +20,6 @@ struct ValidateOptions {
   bool json = false;
   bool strict = false;  // warnings fail the run
   bool list = false;
-  bool help = false;
   // Keeps the library loaded until the process ends, so leak reports from
   // memory checkers still carry the plug-in's symbols.
   bool noUnload = false;

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "PluginLibrary.h"
+#include "hosting/PluginLibrary.h"
 #include "validate/GLHarness.h"
 #include "validate/Check.h"
 

@@ -1,4 +1,4 @@
-#include "PluginLibrary.h"
+#include "hosting/PluginLibrary.h"
 #include "validate/Check.h"
 #include "validate/GLHarness.h"
 

@@ -7,20 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosting/WindowsError.h"
 #include "validate/ChildProcess.h"
 
 namespace {
 
-std::string LastError(const char* what) {
-  char text[256] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 GetLastError(), 0, text, sizeof text - 1, nullptr);
-  std::string message(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-    message.pop_back();
-  }
-  return std::string(what) + ": " + message;
-}
+std::string LastError(const char* what) { return std::string(what) + ": " + LastWindowsError(); }
 
 // One argument quoted the way the C runtime splits a command line: quotes
 // around it, backslashes doubled only where a quote follows them.

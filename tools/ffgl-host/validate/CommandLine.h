@@ -1,21 +1,32 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "cli/Options.h"
 #include "validate/Check.h"
 
-// The validate command's options, declared once as a table: the parser and
-// the usage text both come from it.
+// What the command line of validate (and of its hidden per-check child)
+// gives, before the defaults that depend on other options are settled.
+struct ValidateCommandLine {
+  ValidateOptions options;
+  long level = 5;
+  long timeoutSeconds = 0;  // 0: from the level
+  bool seedGiven = false;
+  const Check* check = nullptr;  // validate-check: the one check to run
+  std::string answer;            // validate-check: the channel its answer goes to
 
-// False with a one-line `error` that names the option, the value and what
-// was expected. --help and --list need no plug-in.
-bool ParseValidateOptions(const std::vector<std::string>& args, ValidateOptions& options,
-                          std::string& error);
-std::string ValidateUsage();
-// Every --only names a check or a group, and selects something at the
-// level; otherwise false with the reason.
-bool CheckOnlyNames(const ValidateOptions& options, std::string& error);
+  // The options with the seed drawn from the clock when none was given and
+  // the timeout chosen from the level.
+  ValidateOptions Settled() const;
+};
+
+// `ffgl-host validate`'s option table: its usage, --help and every parse
+// error come from it.
+cli::CommandSpec ValidateSpec(ValidateCommandLine& line);
+// The hidden `validate-check PLUGIN --check NAME --answer CHANNEL [--level
+// N] [--seed S] [--no-unload]` that the runner starts for each check.
+cli::CommandSpec ValidateCheckSpec(ValidateCommandLine& line);
+
 // Whether this run includes `check`: its level is reached and --only (if
 // given) names it or its group.
 bool Selected(const Check& check, const ValidateOptions& options);

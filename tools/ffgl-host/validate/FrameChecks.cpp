@@ -31,7 +31,7 @@ struct Draw {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     gl.TakeErrors();
-    const std::uint32_t answer = Call32(plugin, HostCall::FrameRender, record, instance);
+    const std::uint32_t answer = plugin.Call32(HostCall::FrameRender, record, instance);
     pixels = gl.Read(target);
     return answer;
   }
@@ -100,7 +100,7 @@ void CheckBadRecords(CheckContext& context, PluginLibrary& plugin, GLHarness& gl
   FrameInput good(texture, 8, 8);
   draw.Check("a good frame after bad ones", instance, target, good.Record(), true);
   DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 void CheckSizes(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
@@ -146,7 +146,7 @@ void CheckSizes(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
     glDeleteTextures(1, &texture);
     gl.DeleteTarget(target);
   }
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass(std::to_string(cases.size()) + " sizes, up to GL_MAX_TEXTURE_SIZE " +
                std::to_string(maxSize));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "glcontext/OffscreenContext.h"
+#include "hosting/GLTarget.h"
 
 namespace {
 
@@ -140,17 +141,7 @@ GLuint GLHarness::MakeTexture(int width, int height, std::uint32_t rgba) {
 }
 
 void GLHarness::PlainState() {
-  gl.UseProgram(0);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  ResetHostState(gl);
   gl.ActiveTexture(GL_TEXTURE0);
 }
 

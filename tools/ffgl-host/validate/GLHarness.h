@@ -49,8 +49,8 @@ class GLHarness {
   // A 2D RGBA8 texture of one colour; 0 if the driver refuses the size.
   GLuint MakeTexture(int width, int height, std::uint32_t rgba);
 
-  // Clean GL state for drawing checks: no blend, depth, cull or scissor,
-  // identity matrices, unit 0 active.
+  // Clean GL state for drawing checks: the host's (ResetHostState), unit 0
+  // active.
   void PlainState();
 
   // GL errors pending (drained) and debug-output errors since last asked.

@@ -243,38 +243,37 @@ void CheckPreserved(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
            [&] { instance = CreateInstance(context, plugin, viewport.width, viewport.height); });
     if (instance == nullptr) return;
     around("code 21 (attach)", CallKind::Other,
-           [&] { CallPlugin(plugin, HostCall::ContextAttach, 0, instance); });
+           [&] { plugin.Call(HostCall::ContextAttach, 0, instance); });
     for (int frame = 0; frame < 3; ++frame) {
       around("code 17 (frame)", CallKind::WithContext, [&] {
         FrameInput record(input, 16, 16);
         const std::uint32_t answer =
-            Call32(plugin, HostCall::FrameRender, record.Record(), instance);
+            plugin.Call32(HostCall::FrameRender, record.Record(), instance);
         if (answer != ResultSuccess) context.Fail("code 17 answers " + Hex(answer));
       });
     }
-    around("code 23 (resize)", CallKind::Other, [&] {
-      CallPlugin(plugin, HostCall::ViewportResize, MixedFromPointer(&viewport), instance);
-    });
+    around("code 23 (resize)", CallKind::Other,
+           [&] { plugin.Call(HostCall::ViewportResize, MixedFromPointer(&viewport), instance); });
     around("codes 8, 9 and 7 (parameters)", CallKind::Other, [&] {
       for (std::uint32_t index = 0; index < count; ++index) {
-        if (Call32(plugin, HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
+        if (plugin.Call32(HostCall::ParamTypeQuery, index) == ParamTypeText) continue;
         ParamWriteRecord record{index, {0.75f}};
-        CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
-        CallPlugin(plugin, HostCall::ParamRead, index, instance);
-        CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
+        plugin.Call(HostCall::ParamWrite, MixedFromPointer(&record), instance);
+        plugin.Call(HostCall::ParamRead, index, instance);
+        plugin.Call(HostCall::ParamReadoutQuery, index, instance);
       }
     });
     around("code 17 (frame after parameter changes)", CallKind::WithContext, [&] {
       FrameInput record(input, 16, 16);
-      CallPlugin(plugin, HostCall::FrameRender, record.Record(), instance);
+      plugin.Call(HostCall::FrameRender, record.Record(), instance);
     });
     around("code 22 (detach)", CallKind::Other,
-           [&] { CallPlugin(plugin, HostCall::ContextDetach, 0, instance); });
+           [&] { plugin.Call(HostCall::ContextDetach, 0, instance); });
     around("code 19 (destroy)", CallKind::WithContext,
            [&] { DestroyInstance(context, plugin, instance); });
   }
   gl.PlainState();
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   if (!gl.hasDebugOutput) context.Warn("the driver offers no debug output; glGetError only");
 }
 

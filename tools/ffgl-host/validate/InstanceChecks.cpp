@@ -28,7 +28,7 @@ void CheckLifecycle(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
   std::shuffle(live.begin(), live.end(), context.Random());
   for (void* instance : live) DestroyInstance(context, plugin, instance);
   for (const std::string& error : gl.TakeErrors()) context.Fail(error);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass(std::to_string(rounds + 2 + context.Level()) + " instances");
 }
 
@@ -66,7 +66,7 @@ void CheckAttachOrders(CheckContext& context, PluginLibrary& plugin, GLHarness& 
       if (call == HostCall::FrameRender) input = frame.Record();
       if (call == HostCall::ViewportResize) input = MixedFromPointer(&viewport);
       gl.BindTarget(target);
-      const std::uint32_t answer = Call32(plugin, call, input, instance);
+      const std::uint32_t answer = plugin.Call32(call, input, instance);
       if (call == HostCall::FrameRender && answer != ResultSuccess) {
         context.Fail("after " + name + ": the frame answers " + Hex(answer));
       } else if (answer != ResultSuccess && answer != ResultFailure) {
@@ -76,15 +76,15 @@ void CheckAttachOrders(CheckContext& context, PluginLibrary& plugin, GLHarness& 
     DestroyInstance(context, plugin, instance);
     for (const std::string& error : gl.TakeErrors()) context.Fail(name + " 19: " + error);
   }
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass(std::to_string(sequences.size()) + " call orders");
 }
 
 void ExpectDefaults(CheckContext& context, PluginLibrary& plugin, void* instance,
                     const std::vector<std::uint32_t>& numeric, const std::string& which) {
   for (const std::uint32_t index : numeric) {
-    const std::uint32_t wanted = Call32(plugin, HostCall::ParamDefaultQuery, index);
-    const std::uint32_t held = Call32(plugin, HostCall::ParamRead, index, instance);
+    const std::uint32_t wanted = plugin.Call32(HostCall::ParamDefaultQuery, index);
+    const std::uint32_t held = plugin.Call32(HostCall::ParamRead, index, instance);
     if (held != wanted) {
       context.Fail(which + ": parameter " + std::to_string(index) + " holds " + Hex(held) +
                    ", not its default " + Hex(wanted));
@@ -101,10 +101,10 @@ void CheckDefaults(CheckContext& context, PluginLibrary& plugin, GLHarness&) {
   // Changing one instance must not reach the next one.
   for (const std::uint32_t index : numeric) {
     ParamWriteRecord record{index, {0.125f + 0.0625f * static_cast<float>(index % 8)}};
-    if (record.value.number == FloatFromBits(Call32(plugin, HostCall::ParamDefaultQuery, index))) {
+    if (record.value.number == FloatFromBits(plugin.Call32(HostCall::ParamDefaultQuery, index))) {
       record.value.number = 0.9375f;
     }
-    CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), first);
+    plugin.Call(HostCall::ParamWrite, MixedFromPointer(&record), first);
   }
   void* second = CreateInstance(context, plugin);
   if (second != nullptr) {
@@ -117,7 +117,7 @@ void CheckDefaults(CheckContext& context, PluginLibrary& plugin, GLHarness&) {
   }
   DestroyInstance(context, plugin, second);
   DestroyInstance(context, plugin, third);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "PluginDescription.h"
+#include "hosting/PluginDescription.h"
 #include "validate/AllocationCounter.h"
 #include "validate/PluginCalls.h"
 
@@ -31,7 +31,7 @@ bool Printable(const char* bytes, std::size_t length) {
 std::string Signature(PluginLibrary& plugin) {
   std::string text;
   const auto add = [&text](const std::string& item) { text += item + "|"; };
-  const MixedValue infoValue = CallPlugin(plugin, HostCall::InfoQuery);
+  const MixedValue infoValue = plugin.Call(HostCall::InfoQuery);
   if (IsFailurePointer(infoValue)) {
     add("no info");
   } else {
@@ -40,7 +40,7 @@ std::string Signature(PluginLibrary& plugin) {
     add(std::string(info->uniqueId, 4) + std::string(info->name, 16));
     add(std::to_string(info->pluginType));
   }
-  const MixedValue detailsValue = CallPlugin(plugin, HostCall::DetailsQuery);
+  const MixedValue detailsValue = plugin.Call(HostCall::DetailsQuery);
   if (!IsFailurePointer(detailsValue)) {
     const auto* details = reinterpret_cast<const DetailsRecord*>(detailsValue);
     add(std::to_string(details->versionMajor) + "." + std::to_string(details->versionMinor));
@@ -48,22 +48,22 @@ std::string Signature(PluginLibrary& plugin) {
     add(BoundedText(details->about, textLimit));
   }
   for (std::uint32_t capability = 0; capability < 16; ++capability) {
-    add(std::to_string(Call32(plugin, HostCall::CapabilityQuery, capability)));
+    add(std::to_string(plugin.Call32(HostCall::CapabilityQuery, capability)));
   }
-  const std::uint32_t count = Call32(plugin, HostCall::ParamCountQuery);
+  const std::uint32_t count = plugin.Call32(HostCall::ParamCountQuery);
   add(std::to_string(count));
   for (std::uint32_t i = 0; i < count && i < maxParameterCount; ++i) {
-    const MixedValue name = CallPlugin(plugin, HostCall::ParamNameQuery, i);
+    const MixedValue name = plugin.Call(HostCall::ParamNameQuery, i);
     add(IsFailurePointer(name) ? "null" : BoundedText(reinterpret_cast<const char*>(name), 16));
-    const std::uint32_t type = Call32(plugin, HostCall::ParamTypeQuery, i);
+    const std::uint32_t type = plugin.Call32(HostCall::ParamTypeQuery, i);
     add(std::to_string(type));
-    const MixedValue value = CallPlugin(plugin, HostCall::ParamDefaultQuery, i);
+    const MixedValue value = plugin.Call(HostCall::ParamDefaultQuery, i);
     add(type == ParamTypeText ? (IsFailurePointer(value)
                                      ? "null"
                                      : BoundedText(reinterpret_cast<const char*>(value), textLimit))
                               : Hex(U32FromMixed(value)));
-    add(Hex(Call32(plugin, HostCall::ParamExtraAQuery, i)));
-    add(Hex(Call32(plugin, HostCall::ParamExtraBQuery, i)));
+    add(Hex(plugin.Call32(HostCall::ParamExtraAQuery, i)));
+    add(Hex(plugin.Call32(HostCall::ParamExtraBQuery, i)));
   }
   return text;
 }
@@ -72,7 +72,7 @@ std::string Signature(PluginLibrary& plugin) {
 void CheckLoads(CheckContext& context, PluginLibrary&) { context.Pass("plugMain found"); }
 
 void CheckRecords(CheckContext& context, PluginLibrary& plugin) {
-  const MixedValue infoValue = CallPlugin(plugin, HostCall::InfoQuery);
+  const MixedValue infoValue = plugin.Call(HostCall::InfoQuery);
   if (IsFailurePointer(infoValue)) return context.Fail("code 0 answers " + Hex(infoValue));
   const auto* info = reinterpret_cast<const InfoRecord*>(infoValue);
   if (info->apiMajor != 1) {
@@ -118,28 +118,28 @@ void CheckRecords(CheckContext& context, PluginLibrary& plugin) {
       context.Warn(which + " has a default outside [0, 1]");
     }
   }
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 // Needs no GL: this check's process never makes a context.
 void CheckWithoutContext(CheckContext& context, PluginLibrary& plugin) {
   const std::string beforeOpen = Signature(plugin);
-  const std::uint32_t opened = Call32(plugin, HostCall::LibraryOpen);
+  const std::uint32_t opened = plugin.Call32(HostCall::LibraryOpen);
   if (opened != ResultSuccess) context.Fail("code 1 without a GL context answers " + Hex(opened));
-  if (Call32(plugin, HostCall::LibraryOpen) != ResultSuccess) {
+  if (plugin.Call32(HostCall::LibraryOpen) != ResultSuccess) {
     context.Fail("a second code 1 does not answer ResultSuccess");
   }
   if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers before code 1 differ from those after it");
   }
   for (int round = 0; round < 2; ++round) {
-    const std::uint32_t closed = Call32(plugin, HostCall::LibraryClose);
+    const std::uint32_t closed = plugin.Call32(HostCall::LibraryClose);
     if (closed != ResultSuccess) context.Fail("code 2 answers " + Hex(closed));
   }
   if (Signature(plugin) != beforeOpen) {
     context.Fail("plug-in-wide answers after code 2 differ from the first ones");
   }
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 #if defined(__linux__)
@@ -251,13 +251,13 @@ void CheckReload(CheckContext& context, PluginLibrary&) {
     PluginLibrary* plugin = context.Plugin();
     if (plugin == nullptr) return;
     if (cycle == 0) PinDependencies(loadedBefore, context.Options().pluginPath);
-    if (cycle % 2 == 1) CallPlugin(*plugin, HostCall::LibraryOpen);
+    if (cycle % 2 == 1) plugin->Call(HostCall::LibraryOpen);
     const std::string signature = Signature(*plugin);
     if (cycle == 0) first = signature;
     if (signature != first) {
       context.Fail("load " + std::to_string(cycle + 1) + " answers differently from the first");
     }
-    CallPlugin(*plugin, HostCall::LibraryClose);
+    plugin->Call(HostCall::LibraryClose);
     context.Unload();
     runtimeKept += runtime.Added();
     // The first loads settle the dynamic linker's own tables.

@@ -13,7 +13,7 @@ constexpr std::size_t displayLimit = 256;
 
 void CheckDisplayText(CheckContext& context, PluginLibrary& plugin, void* instance,
                       std::uint32_t index, const std::string& value) {
-  const MixedValue text = CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
+  const MixedValue text = plugin.Call(HostCall::ParamReadoutQuery, index, instance);
   const std::string which = "display text of parameter " + std::to_string(index) + " at " + value;
   if (IsFailurePointer(text)) return context.Fail(which + " is " + Hex(text));
   const char* chars = reinterpret_cast<const char*>(text);
@@ -37,13 +37,13 @@ void CheckRoundTrip(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
     for (const std::uint32_t index : numeric) {
       ParamWriteRecord record{index, {FloatFromBits(value.bits)}};
       const std::uint32_t answer =
-          Call32(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
+          plugin.Call32(HostCall::ParamWrite, MixedFromPointer(&record), instance);
       const std::string which = "parameter " + std::to_string(index) + " written as " + value.name;
       if (answer != ResultSuccess) {
         context.Fail(which + ": code 8 answers " + Hex(answer));
         continue;
       }
-      const std::uint32_t back = Call32(plugin, HostCall::ParamRead, index, instance);
+      const std::uint32_t back = plugin.Call32(HostCall::ParamRead, index, instance);
       if (!SameParameterBits(value.bits, back)) {
         context.Fail(which + " (" + Hex(value.bits) + ") reads back as " + Hex(back));
       }
@@ -52,7 +52,7 @@ void CheckRoundTrip(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
     gl.Fill(target, guardColour);
     gl.BindTarget(target);
     FrameInput frame(texture, 8, 8);
-    const std::uint32_t answer = Call32(plugin, HostCall::FrameRender, frame.Record(), instance);
+    const std::uint32_t answer = plugin.Call32(HostCall::FrameRender, frame.Record(), instance);
     if (answer != ResultSuccess) {
       context.Fail("a frame with every parameter at " + std::string(value.name) + " answers " +
                    Hex(answer));
@@ -69,23 +69,22 @@ void CheckRoundTrip(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
 
   // Text parameters: what is written is what reads back, when accepted.
   for (std::uint32_t index = 0; index < count; ++index) {
-    if (Call32(plugin, HostCall::ParamTypeQuery, index) != ParamTypeText) continue;
+    if (plugin.Call32(HostCall::ParamTypeQuery, index) != ParamTypeText) continue;
     char text[] = "validator text";
     ParamWriteRecord record{index, {0}};
     record.value.text = text;
-    if (Call32(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance) !=
-        ResultSuccess) {
+    if (plugin.Call32(HostCall::ParamWrite, MixedFromPointer(&record), instance) != ResultSuccess) {
       continue;
     }
     std::memset(text, 'x', sizeof text - 1);  // the plug-in must have copied it
-    const MixedValue back = CallPlugin(plugin, HostCall::ParamRead, index, instance);
+    const MixedValue back = plugin.Call(HostCall::ParamRead, index, instance);
     if (IsFailurePointer(back) ||
         std::strncmp(reinterpret_cast<const char*>(back), "validator text", 16) != 0) {
       context.Fail("text parameter " + std::to_string(index) + " does not read back its text");
     }
   }
   DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass(std::to_string(numeric.size()) + " numeric parameters x " +
                std::to_string(InterestingValues().size()) + " values");
 }

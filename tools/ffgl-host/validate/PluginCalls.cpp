@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "PluginDescription.h"
+#include "hosting/PluginDescription.h"
 
 std::uint32_t ParamCount(CheckContext& context, PluginLibrary& plugin) {
-  const std::uint32_t count = Call32(plugin, HostCall::ParamCountQuery);
+  const std::uint32_t count = plugin.Call32(HostCall::ParamCountQuery);
   if (count == ResultFailure) {
     context.Fail("code 4 (parameter count) answers ResultFailure");
     return 0;
@@ -20,7 +20,7 @@ std::uint32_t ParamCount(CheckContext& context, PluginLibrary& plugin) {
 std::vector<std::uint32_t> NumericParams(PluginLibrary& plugin, std::uint32_t count) {
   std::vector<std::uint32_t> indices;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (Call32(plugin, HostCall::ParamTypeQuery, i) != ParamTypeText) indices.push_back(i);
+    if (plugin.Call32(HostCall::ParamTypeQuery, i) != ParamTypeText) indices.push_back(i);
   }
   return indices;
 }
@@ -28,8 +28,7 @@ std::vector<std::uint32_t> NumericParams(PluginLibrary& plugin, std::uint32_t co
 void* CreateInstance(CheckContext& context, PluginLibrary& plugin, std::uint32_t width,
                      std::uint32_t height) {
   const ViewportRecord viewport{0, 0, width, height};
-  const MixedValue handle =
-      CallPlugin(plugin, HostCall::InstanceCreate, MixedFromPointer(&viewport));
+  const MixedValue handle = plugin.Call(HostCall::InstanceCreate, MixedFromPointer(&viewport));
   if (IsFailurePointer(handle)) {
     context.Fail("code 18 (create instance) answers " + Hex(handle));
     return nullptr;
@@ -39,7 +38,7 @@ void* CreateInstance(CheckContext& context, PluginLibrary& plugin, std::uint32_t
 
 void DestroyInstance(CheckContext& context, PluginLibrary& plugin, void* instance) {
   if (instance == nullptr) return;
-  const std::uint32_t answer = Call32(plugin, HostCall::InstanceDestroy, 0, instance);
+  const std::uint32_t answer = plugin.Call32(HostCall::InstanceDestroy, 0, instance);
   if (answer != ResultSuccess) {
     context.Fail("code 19 (destroy instance) answers " + Hex(answer));
   }

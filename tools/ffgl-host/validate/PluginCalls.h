@@ -4,20 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "hosting/PluginLibrary.h"
 #include "validate/Check.h"
 
 // The calls a validator makes over and over, each checking the answer the
-// standard promises and failing the test with a plain reason otherwise.
-
-inline MixedValue CallPlugin(PluginLibrary& plugin, HostCall call, MixedValue input = 0,
-                             void* instance = nullptr) {
-  return plugin.Call(Code(call), input, instance);
-}
-inline std::uint32_t Call32(PluginLibrary& plugin, HostCall call, MixedValue input = 0,
-                            void* instance = nullptr) {
-  return U32FromMixed(plugin.Call(Code(call), input, instance));
-}
+// standard promises and failing the test with a plain reason otherwise. Bare
+// calls go through PluginLibrary's typed Call and Call32.
 
 // The parameter count, or 0 (test failed) when the plug-in answers none or
 // an absurd one.

@@ -1,5 +1,6 @@
 // Check group "steady-state": once the first frame is done, frames and
 // parameter calls allocate no memory and create no GL objects.
+#include <memory>
 #include <set>
 
 #include "validate/AllocationCounter.h"
@@ -21,14 +22,28 @@ struct Work {
     if (!numeric.empty()) {
       const std::uint32_t index = numeric[static_cast<std::size_t>(number) % numeric.size()];
       ParamWriteRecord record{index, {static_cast<float>(number % 100) / 100.0f}};
-      CallPlugin(plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
-      CallPlugin(plugin, HostCall::ParamRead, index, instance);
-      CallPlugin(plugin, HostCall::ParamReadoutQuery, index, instance);
+      plugin.Call(HostCall::ParamWrite, MixedFromPointer(&record), instance);
+      plugin.Call(HostCall::ParamRead, index, instance);
+      plugin.Call(HostCall::ParamReadoutQuery, index, instance);
     }
     FrameInput input(texture, 16, 16);
-    CallPlugin(plugin, HostCall::FrameRender, input.Record(), instance);
+    plugin.Call(HostCall::FrameRender, input.Record(), instance);
   }
 };
+
+// One instance drawing into a bound 32x32 target, past its first frames:
+// where the steady state starts. Null (the check failed) without an
+// instance.
+std::unique_ptr<Work> WarmUp(CheckContext& context, PluginLibrary& plugin, GLHarness& gl,
+                             const GLHarness::Target& target) {
+  gl.BindTarget(target);
+  void* instance = CreateInstance(context, plugin, 32, 32);
+  if (instance == nullptr) return nullptr;
+  std::unique_ptr<Work> work(new Work{plugin, instance, gl.MakeTexture(16, 16, 0xFF808080u),
+                                      NumericParams(plugin, ParamCount(context, plugin))});
+  for (int i = 0; i < warmUpFrames; ++i) work->Frame(i);
+  return work;
+}
 
 void CheckAllocations(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
   if (!allocations::Available()) {
@@ -36,27 +51,22 @@ void CheckAllocations(CheckContext& context, PluginLibrary& plugin, GLHarness& g
                         std::string(allocations::WhyUnavailable()) + ")");
   }
   // Any address inside the plug-in finds its object; its InfoRecord is one.
-  allocations::WatchObjectOf(
-      reinterpret_cast<const void*>(CallPlugin(plugin, HostCall::InfoQuery)));
-  GLHarness::Target target = gl.MakeTarget(32, 32, 0);
-  gl.BindTarget(target);
-  void* instance = CreateInstance(context, plugin, 32, 32);
-  if (instance == nullptr) return;
-  Work work{plugin, instance, gl.MakeTexture(16, 16, 0xFF808080u),
-            NumericParams(plugin, ParamCount(context, plugin))};
-  for (int i = 0; i < warmUpFrames; ++i) work.Frame(i);
+  allocations::WatchObjectOf(reinterpret_cast<const void*>(plugin.Call(HostCall::InfoQuery)));
+  const GLHarness::Target target = gl.MakeTarget(32, 32, 0);
+  const std::unique_ptr<Work> work = WarmUp(context, plugin, gl, target);
+  if (!work) return;
   const int frames = 20 * context.Level();
   const std::uint64_t before = allocations::Count();
   allocations::Arm(true);
-  for (int i = 0; i < frames; ++i) work.Frame(i);
+  for (int i = 0; i < frames; ++i) work->Frame(i);
   allocations::Arm(false);
   const std::uint64_t made = allocations::Count() - before;
   if (made > 0) {
     context.Fail(std::to_string(made) + " heap allocations by the plug-in in " +
                  std::to_string(frames) + " steady-state frames");
   }
-  DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, work->instance);
+  plugin.Call(HostCall::LibraryClose);
   context.Pass("no allocation in " + std::to_string(frames) + " frames");
 }
 
@@ -94,20 +104,16 @@ std::pair<GLuint, GLuint> ProbeNames(GLHarness& gl) {
 }
 
 void CheckGLObjects(CheckContext& context, PluginLibrary& plugin, GLHarness& gl) {
-  GLHarness::Target target = gl.MakeTarget(32, 32, 0);
-  gl.BindTarget(target);
-  void* instance = CreateInstance(context, plugin, 32, 32);
-  if (instance == nullptr) return;
-  Work work{plugin, instance, gl.MakeTexture(16, 16, 0xFF808080u),
-            NumericParams(plugin, ParamCount(context, plugin))};
-  for (int i = 0; i < warmUpFrames; ++i) work.Frame(i);
+  const GLHarness::Target target = gl.MakeTarget(32, 32, 0);
+  const std::unique_ptr<Work> work = WarmUp(context, plugin, gl, target);
+  if (!work) return;
   NameScan before, after;
   before.Take(gl);
   const auto probeBefore = ProbeNames(gl);
   const int frames = 10 * context.Level();
   for (int i = 0; i < frames; ++i) {
     gl.BindTarget(target);
-    work.Frame(i);
+    work->Frame(i);
   }
   const auto probeAfter = ProbeNames(gl);
   after.Take(gl);
@@ -129,8 +135,8 @@ void CheckGLObjects(CheckContext& context, PluginLibrary& plugin, GLHarness& gl)
                  std::to_string(probeAfter.second) + "): objects are made per frame");
   }
   for (const std::string& error : gl.TakeErrors()) context.Fail(error);
-  DestroyInstance(context, plugin, instance);
-  CallPlugin(plugin, HostCall::LibraryClose);
+  DestroyInstance(context, plugin, work->instance);
+  plugin.Call(HostCall::LibraryClose);
 }
 
 }  // namespace

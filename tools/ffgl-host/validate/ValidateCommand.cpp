@@ -1,7 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Command.h"
+#include "cli/Errors.h"
+#include "commands/Command.h"
 #include "validate/ChildProcess.h"
 #include "validate/CommandLine.h"
 #include "validate/Report.h"
@@ -79,31 +80,21 @@ void PrintList() {
   }
 }
 
-int UsageError(const std::string& error) {
-  std::fprintf(stderr, "ffgl-host validate: %s\n", error.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int RunValidate(const CommandArgs& args) {
-  ValidateOptions options;
-  std::string error;
-  if (!ParseValidateOptions(args, options, error)) return UsageError(error);
-  if (options.help) {
-    std::fputs(ValidateUsage().c_str(), stdout);
-    return 0;
-  }
-  if (options.list) {
+  ValidateCommandLine line;
+  int status = 0;
+  if (!cli::ParseCommandLine(ValidateSpec(line), args, status)) return status;
+  if (line.options.list) {
     PrintList();
     return 0;
   }
-  if (!CheckOnlyNames(options, error)) return UsageError(error);
+  const ValidateOptions options = line.Settled();
   std::vector<const Check*> selected;
   for (const Check& check : AllChecks()) {
     if (Selected(check, options)) selected.push_back(&check);
   }
-  if (selected.empty()) return UsageError("no check matches --only at this level");
 
   if (!options.json) {
     std::printf("ffgl-host validate %s: level %d, seed %llu%s\n", options.pluginPath.c_str(),
@@ -145,34 +136,20 @@ int RunValidate(const CommandArgs& args) {
 // [--no-unload] --answer CHANNEL`, as RunOne starts it.
 int RunValidateCheck(const CommandArgs& args) {
   PrepareCheckProcess();
-  ValidateOptions options;
-  std::string name;
-  std::string channel;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--check" && i + 1 < args.size()) {
-      name = args[++i];
-    } else if (args[i] == "--answer" && i + 1 < args.size()) {
-      channel = args[++i];
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  std::string error;
-  if (!ParseValidateOptions(rest, options, error)) return UsageError(error);
-  const Check* check = nullptr;
-  for (const Check& candidate : AllChecks()) {
-    if (name == candidate.name) check = &candidate;
-  }
-  if (check == nullptr) return UsageError("validate-check: no check named '" + name + "'");
+  ValidateCommandLine line;
+  int status = 0;
+  // A check's name is known once parsed: --check is required and refuses
+  // any other.
+  if (!cli::ParseCommandLine(ValidateCheckSpec(line), args, status)) return status;
+  const ValidateOptions options = line.Settled();
   std::string answer;
   try {
-    answer = RunCheckHere(*check, options);
+    answer = RunCheckHere(*line.check, options);
   } catch (...) {
     answer = "failed\tthe validator itself threw while running the check";
   }
-  if (!WriteAnswer(channel, answer)) {
-    return UsageError("validate-check: cannot answer through '" + channel + "'");
+  if (!WriteAnswer(line.answer, answer)) {
+    return cli::Fail("validate-check", "cannot answer through '" + line.answer + "'");
   }
   std::fflush(nullptr);
   return 0;
