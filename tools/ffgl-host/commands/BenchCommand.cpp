@@ -13,7 +13,7 @@
 #include "hosting/HostSession.h"
 #include "hosting/PluginInstance.h"
 #include "image/TestPicture.h"
-#include "validate/AllocationCounter.h"
+#include "commands/validate/AllocationCounter.h"
 #include <ffgl/HostCall.h>
 
 namespace {

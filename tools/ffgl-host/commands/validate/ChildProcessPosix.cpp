@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "validate/ChildProcess.h"
+#include "commands/validate/ChildProcess.h"
 
 namespace {
 

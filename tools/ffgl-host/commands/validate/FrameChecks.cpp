@@ -2,8 +2,8 @@
 // no GL error, and the picture covers the viewport and nothing else.
 #include <algorithm>
 
-#include "validate/GLHarness.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the viewport.
 #include <cstring>
 
-#include "validate/GLHarness.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 

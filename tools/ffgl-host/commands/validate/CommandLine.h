@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/Options.h"
-#include "validate/Check.h"
+#include "commands/validate/Check.h"
 
 // What the command line of validate (and of its hidden per-check child)
 // gives, before the defaults that depend on other options are settled.

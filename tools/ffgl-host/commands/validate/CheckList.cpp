@@ -1,6 +1,6 @@
 #include "hosting/PluginLibrary.h"
-#include "validate/Check.h"
-#include "validate/GLHarness.h"
+#include "commands/validate/Check.h"
+#include "commands/validate/GLHarness.h"
 
 const std::vector<Check>& AllChecks() {
   static const std::vector<Check> checks = [] {

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "hosting/PluginLibrary.h"
-#include "validate/GLHarness.h"
-#include "validate/Check.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/Check.h"
 
 namespace {
 

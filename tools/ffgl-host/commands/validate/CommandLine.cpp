@@ -1,4 +1,4 @@
-#include "validate/CommandLine.h"
+#include "commands/validate/CommandLine.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "validate/AllocationCounter.h"
+#include "commands/validate/AllocationCounter.h"
 
 #include <algorithm>
 #include <cstddef>

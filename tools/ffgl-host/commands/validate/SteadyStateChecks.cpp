@@ -3,9 +3,9 @@
 #include <memory>
 #include <set>
 
-#include "validate/AllocationCounter.h"
-#include "validate/GLHarness.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/AllocationCounter.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // destroy may leave, and GL reports no error.
 #include <cstdio>
 
-#include "validate/GLHarness.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "validate/GLHarness.h"
+#include "commands/validate/GLHarness.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // detached in every order, each new instance holding the defaults.
 #include <algorithm>
 
-#include "validate/GLHarness.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/GLHarness.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosting/PluginLibrary.h"
-#include "validate/Check.h"
+#include "commands/validate/Check.h"
 
 // The calls a validator makes over and over, each checking the answer the
 // standard promises and failing the test with a plain reason otherwise. Bare

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "hosting/WindowsError.h"
-#include "validate/ChildProcess.h"
+#include "commands/validate/ChildProcess.h"
 
 namespace {
 

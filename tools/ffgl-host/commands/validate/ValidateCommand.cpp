@@ -3,9 +3,9 @@
 
 #include "cli/Errors.h"
 #include "commands/Command.h"
-#include "validate/ChildProcess.h"
-#include "validate/CommandLine.h"
-#include "validate/Report.h"
+#include "commands/validate/ChildProcess.h"
+#include "commands/validate/CommandLine.h"
+#include "commands/validate/Report.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "validate/Report.h"
+#include "commands/validate/Report.h"
 
 #include <cstdio>
 
-#include "validate/Check.h"
+#include "commands/validate/Check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "validate/PluginCalls.h"
+#include "commands/validate/PluginCalls.h"
 
 #include <cstring>
 

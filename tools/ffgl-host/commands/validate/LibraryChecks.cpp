@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "hosting/PluginDescription.h"
-#include "validate/AllocationCounter.h"
-#include "validate/PluginCalls.h"
+#include "commands/validate/AllocationCounter.h"
+#include "commands/validate/PluginCalls.h"
 
 namespace {
 
