@@ -8,28 +8,6 @@
 #include "image/ImageCodec.h"
 #include "image/TestPicture.h"
 
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-  if (text.size() < ending.size()) return false;
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    const char c = text[text.size() - ending.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
-  }
-  return true;
-}
-
-// The still-picture formats stb_image reads; every other file goes to FFmpeg.
-bool NamesPicture(const std::string& path) {
-  for (const char* ending : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".psd", ".hdr",
-                             ".pic", ".pnm", ".ppm", ".pgm"}) {
-    if (EndsWithIgnoringCase(path, ending)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 PlayInput::~PlayInput() = default;
 
 std::unique_ptr<PlayInput> PlayInput::Open(const std::string& path, int width, int height,
@@ -42,7 +20,7 @@ std::unique_ptr<PlayInput> PlayInput::Open(const std::string& path, int width, i
     MakeTestPicture(input->width, input->height, input->picture.data());
     return input;
   }
-  if (NamesPicture(path)) {
+  if (IsPictureFileName(path)) {
     if (!DecodeImageFile(path, input->picture, input->width, input->height, error)) return nullptr;
     return input;
   }

@@ -11,6 +11,7 @@
 #include "Automation.h"
 #include "cli/Errors.h"
 #include "cli/Progress.h"
+#include "cli/TextMatch.h"
 #include "cli/Values.h"
 #include "commands/Command.h"
 #include "commands/RenderOptions.h"
@@ -26,6 +27,7 @@
 #include "hosting/HostSession.h"
 #include "hosting/MemoryCheck.h"
 #include "hosting/PluginInstance.h"
+#include "image/ImageCodec.h"
 #include "image/TestPicture.h"
 #include <ffgl/HostCall.h>
 
@@ -43,33 +45,11 @@ int Fail(const std::string& message) {
   return cli::Fail("render", message);
 }
 
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-  if (text.size() < ending.size()) return false;
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    const char c = text[text.size() - ending.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
-  }
-  return true;
-}
-
 enum class OutputKind { Png, RawFile, RawStream, Video };
-
-bool HasExtension(const std::string& name, const std::vector<std::string>& extensions) {
-  for (const std::string& extension : extensions) {
-    if (EndsWithIgnoringCase(name, "." + extension)) return true;
-  }
-  return false;
-}
-
-// What stb_image reads; any other file name is taken for a video.
-bool IsPictureName(const std::string& name) {
-  return HasExtension(
-      name, {"png", "jpg", "jpeg", "bmp", "tga", "psd", "gif", "hdr", "pic", "pnm", "ppm", "pgm"});
-}
 
 bool IsVideoInput(const RenderOptions& options, const FramePattern& inputPattern) {
   return !options.input.empty() && options.input != "-" && !inputPattern.IsSequence() &&
-         !IsPictureName(options.input);
+         !IsPictureFileName(options.input);
 }
 
 #if !defined(FFGL_HOST_VIDEO)
@@ -77,17 +57,20 @@ const char* const noVideoReason =
     "this build of ffgl-host has no video files (it is made without FFmpeg's libraries); it "
     "reads and writes pictures and raw frames, and the x86-64 Linux build reads and writes video";
 bool IsVideoName(const std::string& name) {
-  return HasExtension(name, {"mp4", "mov", "mkv", "webm", "avi", "m4v", "mpg", "mpeg", "ts", "mxf",
-                             "ogv", "flv", "wmv", "nut"});
+  for (const char* ending : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".m4v", ".mpg", ".mpeg",
+                             ".ts", ".mxf", ".ogv", ".flv", ".wmv", ".nut"}) {
+    if (cli::EndsWithIgnoringCase(name, ending)) return true;
+  }
+  return false;
 }
 #endif
 
 bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string& error) {
   if (options.output == "-") {
     kind = OutputKind::RawStream;
-  } else if (EndsWithIgnoringCase(options.output, ".png")) {
+  } else if (cli::EndsWithIgnoringCase(options.output, ".png")) {
     kind = OutputKind::Png;
-  } else if (EndsWithIgnoringCase(options.output, ".raw")) {
+  } else if (cli::EndsWithIgnoringCase(options.output, ".raw")) {
     kind = OutputKind::RawFile;
   } else {
 #if defined(FFGL_HOST_VIDEO)

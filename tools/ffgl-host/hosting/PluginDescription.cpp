@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/TextMatch.h"
 #include "hosting/PluginLibrary.h"
 #include <ffgl/HostCall.h>
 #include <ffgl/Records.h>
@@ -11,17 +12,6 @@
 namespace {
 
 constexpr std::size_t maxTextLength = 64 * 1024;
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Levenshtein distance; names are at most 16 characters, so the plain
 // quadratic table is all it takes.
@@ -65,7 +55,7 @@ std::string ParamTypeName(std::uint32_t type) {
 const ParameterDescription* PluginDescription::FindParameter(const std::string& key,
                                                              std::string& error) const {
   for (const ParameterDescription& param : parameters) {
-    if (EqualsIgnoringCase(param.name, key)) return &param;
+    if (cli::EqualsIgnoringCase(param.name, key)) return &param;
   }
   if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
     if (key.size() < 10) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/TextMatch.h"
+
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -76,4 +78,12 @@ bool DecodeImageFile(const std::string& path, std::vector<std::uint8_t>& pixels,
 bool EncodePng(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& png) {
   png.clear();
   return stbi_write_png_to_func(AppendToVector, &png, width, height, 4, pixels, width * 4) != 0;
+}
+
+bool IsPictureFileName(const std::string& path) {
+  for (const char* ending : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".psd", ".hdr",
+                             ".pic", ".pnm", ".ppm", ".pgm"}) {
+    if (cli::EndsWithIgnoringCase(path, ending)) return true;
+  }
+  return false;
 }

@@ -13,6 +13,10 @@ constexpr int maxImageSide = 16384;
 
 // Reads any picture stb_image understands (PNG, JPEG, BMP, ...) as RGBA8,
 // bottom row first. False with a one-line reason in `error`.
+// Whether a file name ends as a still picture that DecodeImageFile reads
+// (PNG, JPEG, BMP, ...); hosts take any other file for a video.
+bool IsPictureFileName(const std::string& path);
+
 bool DecodeImageFile(const std::string& path, std::vector<std::uint8_t>& pixels, int& width,
                      int& height, std::string& error);
 
