@@ -22,7 +22,9 @@ std::uint32_t ZentrelV1::SetupGL(const ViewportRecord*) {
   locations.mode = shader.UniformLocation("mode");
   locations.time = shader.UniformLocation("time");
   locations.resolution = shader.UniformLocation("resolution");
-  // Set even when the lookup found nothing: GL ignores location -1.
+  // Set even when the lookup found nothing, as the set-up sequence does: a
+  // current program ignores location -1 (after a failed build no program is
+  // current, and the call leaves a GL error for the host to read).
   gl::Uniform1i(locations.inputTexture, 0);
   shader.Deactivate();
   // A program that failed to build shows in its compile messages and in the
