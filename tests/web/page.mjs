@@ -7,7 +7,7 @@
 //
 //   node page.mjs FFGL_HOST PLUGIN WORK_DIR SCREENSHOT.png
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchBrowser, largestDifference, origin, readPng, servePage, sourceDir, webRequire } from './browser.mjs';
 
@@ -76,6 +76,10 @@ try {
   check(consoleErrors.length === 0, `no console error while loading ${consoleErrors.join(' | ')}`);
   check(await page.locator('#parameters output').first().textContent() === '0.500000',
     'Speed shows the display text 0.500000');
+  const projectVersion = /project\(ZentrelFx VERSION ([0-9.]+)/.exec(
+    readFileSync(join(sourceDir, 'CMakeLists.txt'), 'utf8'))[1];
+  check(await page.locator('#version').textContent() === `Version ${projectVersion}.`,
+    `the page shows the project version ${projectVersion}`);
 
   const atDefaults = await matches(pluginFrame({}), 'the test picture at the defaults as in ffgl-host');
 

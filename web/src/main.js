@@ -202,6 +202,19 @@ function wireUp() {
   canvas.addEventListener('webglcontextrestored', startEffect);
 }
 
+// The project's version travels in the shader's own header (VSN), so the
+// page shows the version of the shader it runs.
+function showVersion(source) {
+  const begin = source.indexOf('/*');
+  const end = source.indexOf('*/');
+  try {
+    const version = JSON.parse(source.slice(begin + 2, end)).VSN;
+    if (version) document.getElementById('version').textContent = `Version ${version}.`;
+  } catch {
+    // A header the parser accepted but JSON does not: no version to show.
+  }
+}
+
 async function main() {
   wireUp();
   fitCanvas(testPicture.width, testPicture.height);
@@ -219,6 +232,7 @@ async function main() {
     showMessage(`ZentrelFx.fs could not be read: ${parser.error.message || parser.error}`);
     return;
   }
+  showVersion(shaderSource);
   buildControls(parser.inputs);
   startEffect();
   requestAnimationFrame(tick);
