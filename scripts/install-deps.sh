@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Installs everything a fresh Debian 12 machine needs to build and test every
 # preset. Safe to run again: it only installs what is missing.
+#
+#   install-deps.sh              everything: every preset, every test host
+#   install-deps.sh --main-job   only what configuring the linux-x86_64 preset
+#                                and building the plug-in and ffgl-host need
+#                                (no Wine, browser, editors or 32-bit parts)
 set -euo pipefail
+
+scope=all
+case "${1:-}" in
+  "") ;;
+  --main-job) scope=main-job ;;
+  *)
+    echo "install-deps.sh: unknown option '$1' (use --main-job or nothing)" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps.sh: run as root (it calls apt-get)" >&2
@@ -10,23 +25,29 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
-native=(
+# What configuring the linux-x86_64 preset and building the plug-in and
+# ffgl-host need: the main job installs only these.
+build=(
   build-essential cmake ninja-build pkg-config git
-  clang llvm libclang-rt-14-dev clang-format
   googletest libgtest-dev
-  libegl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libglx-mesa0 mesa-utils
+  libegl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libstb-dev
-  ffmpeg valgrind apitrace binutils file
-  # The frei0r filter: its header, a SIMD library, and the real hosts that load it.
-  frei0r-plugins-dev libhwy-dev melt
-  libbenchmark-dev  # the frei0r kernel's benchmark
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  # The web page and the ISF shader: the browser that the tests drive.
-  chromium
+  # The frei0r filter's header and SIMD library (configured with the preset).
+  frei0r-plugins-dev libhwy-dev
   # ffgl-host: video files, the preview window.
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libglfw3-dev libimgui-dev
   # ffgl-host: automation files and presets (JSON).
   nlohmann-json3-dev
+)
+native=(
+  clang llvm libclang-rt-14-dev clang-format mesa-utils
+  ffmpeg valgrind apitrace binutils file
+  # The real hosts that load the frei0r filter.
+  melt
+  libbenchmark-dev  # the frei0r kernel's benchmark
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  # The web page and the ISF shader: the browser that the tests drive.
+  chromium
   # Packages: dependency lists from shared libraries, a man page from --help.
   dpkg-dev help2man fakeroot
   # Package tests: Windows version resources, the installed man page, zip contents.
@@ -45,23 +66,32 @@ windows=(
   wine wine64 wine32:i386 xvfb xauth
 )
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  rm -f /var/lib/apt/.zentrel-updated
+wanted=("${build[@]}")
+if [ "$scope" = all ]; then
+  wanted+=("${native[@]}" "${i386[@]}" "${windows[@]}")
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    rm -f /var/lib/apt/.zentrel-updated
+  fi
 fi
 
 missing=()
-for p in "${native[@]}" "${i386[@]}" "${windows[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
 # Node.js may come from elsewhere with its own npm; Debian's is the fallback.
-command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+if [ "$scope" = all ]; then command -v npm >/dev/null 2>&1 || missing+=(nodejs npm); fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "install-deps.sh: installing ${missing[*]}"
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$scope" = main-job ]; then
+  echo "install-deps.sh: what the main job needs is present"
+  exit 0
 fi
 
 # The MinGW compilers default to the win32 thread model on some installs; the
