@@ -30,7 +30,7 @@ export DEBIAN_FRONTEND=noninteractive
 build=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev
-  libegl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+  libegl-dev libgl-dev libopengl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libstb-dev
   # The frei0r filter's header and SIMD library (configured with the preset).
   frei0r-plugins-dev libhwy-dev
