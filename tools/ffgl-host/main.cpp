@@ -3,10 +3,12 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <zentrel/Version.h>
 
 #include "cli/Errors.h"
+#include "cli/TextMatch.h"
 #include "commands/Command.h"
 #include "frameio/RunOutputs.h"
 
@@ -60,7 +62,13 @@ int Run(const CommandEntry& command, const CommandArgs& args) {
 }
 
 int UnknownCommand(const std::string& name) {
-  std::fprintf(stderr, "ffgl-host: unknown command '%s'\n", name.c_str());
+  std::vector<std::string> names = {"help"};
+  for (const CommandEntry& command : commands) {
+    if (command.summary != nullptr) names.push_back(command.name);
+  }
+  const std::string meant = cli::Likely(name, names);
+  std::fprintf(stderr, "ffgl-host: unknown command '%s'%s\n", name.c_str(),
+               meant.empty() ? "" : (": did you mean '" + meant + "'?").c_str());
   PrintUsage(stderr);
   return cli::refusedCommandLine;
 }
