@@ -48,6 +48,11 @@ bool ParseValue(PanelParameter& parameter, const std::string& value, std::string
               "' is not a number";
       return false;
     }
+    if (!cli::FitsFloat(number)) {
+      error = "value '" + value + "' of parameter '" + parameter.description->name + "' " +
+              cli::beyondFloat;
+      return false;
+    }
     parameter.number = static_cast<float>(number);
   }
   parameter.changed = true;

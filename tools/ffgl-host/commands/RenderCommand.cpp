@@ -118,11 +118,12 @@ std::vector<automation::ParameterInfo> AutomationParameters(const PluginDescript
 // checked against the plug-in before anything is rendered.
 bool GatherAutomation(const RenderOptions& options, const PluginDescription& description,
                       automation::Automation& values, std::string& error) {
-  std::string text;
-  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
-                                   values.AddPresetJson(text, options.preset, error))) {
+  if (!options.preset.empty() &&
+      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
+                                  options.force, values, error)) {
     return false;
   }
+  std::string text;
   if (!options.automation.empty() && !(automation::ReadTextFile(options.automation, text, error) &&
                                        values.AddAutomationJson(text, options.automation, error))) {
     return false;

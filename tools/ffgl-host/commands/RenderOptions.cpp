@@ -55,6 +55,7 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
               true),
           cli::Text("--preset", "FILE.json", "parameter values by name, applied before the rest",
                     o.preset),
+          cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
           cli::Text("--automation", "FILE.json",
                     "parameter values and keyframes by name, applied after\n"
                     "--preset and before -p",

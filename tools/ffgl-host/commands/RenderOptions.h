@@ -26,6 +26,7 @@ struct RenderOptions {
   std::string preset;
   std::string automation;
   std::string savePreset;
+  bool force = false;  // apply a preset saved from another plug-in
 
   // Video files.
   std::string codec;    // empty: the container's usual encoder

@@ -30,6 +30,7 @@ struct SheetOptions {
   std::string preset;                   // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
+  bool force = false;  // apply a preset saved from another plug-in
 };
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
@@ -50,6 +51,7 @@ cli::CommandSpec SheetSpec(SheetOptions& o) {
                          "(any case) or index",
                          o.parameters),
            cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
+           cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
            cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
                      o.only),
            cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
@@ -123,9 +125,9 @@ bool GatherHeld(const SheetOptions& options, const PluginDescription& descriptio
     held.texts.push_back(param.defaultText);
   }
   automation::Automation values(std::move(list));
-  std::string text;
-  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
-                                   values.AddPresetJson(text, options.preset, error))) {
+  if (!options.preset.empty() &&
+      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
+                                  options.force, values, error)) {
     return false;
   }
   for (const std::string& option : options.parameters) {
