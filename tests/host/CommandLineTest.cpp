@@ -25,9 +25,20 @@ struct CommandLineCase {
 };
 
 const CommandLineCase commandLineCases[] = {
-    {"--help", "--help", 0, {"usage: ffgl-host COMMAND", "render", "validate", "--version"}},
+    {"--help",
+     "--help",
+     0,
+     {"usage: ffgl-host COMMAND", "render", "validate", "--version",
+      "An output file that exists is replaced, but only once the run has succeeded\n"
+      "(-n, --no-overwrite keeps it)",
+      "A name with % is a frame pattern unless a file of that name exists."}},
     {"help render", "help render", 0, {"usage: ffgl-host render PLUGIN", "--fps F", "-o OUT"}},
-    {"render --help", "render --help", 0, {"usage: ffgl-host render PLUGIN", "--pot"}},
+    {"render --help",
+     "render --help",
+     0,
+     {"usage: ffgl-host render PLUGIN", "--pot", "[-n]", "-n, --no-overwrite",
+      "(default:\n                  replace it, once the run has succeeded)",
+      "A name with % is a frame pattern, unless it names a file that exists"}},
     {"info --help loads no plug-in", "info --help", 0, {"usage: ffgl-host info PLUGIN"}},
     {"sheet -h", "sheet -h", 0, {"usage: ffgl-host sheet PLUGIN", "--thumb WxH"}},
     {"help bench", "help bench", 0, {"usage: ffgl-host bench PLUGIN", "--warm-up N"}},

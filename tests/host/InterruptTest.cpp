@@ -16,8 +16,9 @@
 #include "HostRun.h"
 
 // Interrupting a run at any moment leaves the directory as it was: no
-// temporary file, no frame this run already wrote. POSIX signals, so (like
-// every test here) Linux only.
+// temporary file, no frame this run already wrote, every frame an earlier
+// run left with its own bytes. POSIX signals, so (like every test here)
+// Linux only.
 
 namespace {
 
@@ -106,7 +107,13 @@ TEST_P(InterruptTest, LeavesTheDirectoryAsItWas) {
   const InterruptCase& c = GetParam();
   ScratchDir dir;
   WriteFileBytes(dir / "earlier.txt", {'k', 'e', 'p', 't'});
+  // An earlier render's first frames, which this one writes again.
+  for (const char* frame : {"f000000.png", "f000001.png", "f000002.png", "f0000.png"}) {
+    WriteFileBytes(dir / frame, {'o', 'l', 'd', static_cast<std::uint8_t>(frame[5])});
+  }
   const std::vector<std::string> before = dir.Entries();
+  std::vector<std::vector<std::uint8_t>> earlierBytes;
+  for (const std::string& name : before) earlierBytes.push_back(ReadFileBytes(dir / name));
   const std::vector<std::string> common{"render", ZENTREL_PLUGIN, "--quiet", "--size", "64x36"};
   std::vector<std::string> arguments = common;
   Child child;
@@ -146,6 +153,9 @@ TEST_P(InterruptTest, LeavesTheDirectoryAsItWas) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
       << c.what << ": status " << status;
   EXPECT_EQ(dir.Entries(), before) << c.what;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(ReadFileBytes(dir / before[i]), earlierBytes[i]) << c.what << ": " << before[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, InterruptTest, testing::ValuesIn(interruptCases),

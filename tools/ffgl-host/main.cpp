@@ -39,7 +39,11 @@ void PrintUsage(std::FILE* out) {
   for (const CommandEntry& command : commands) {
     if (command.summary != nullptr) std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
   }
-  std::fprintf(out, "'ffgl-host COMMAND --help' lists a command's options.\n");
+  std::fprintf(out,
+               "'ffgl-host COMMAND --help' lists a command's options.\n"
+               "An output file that exists is replaced, but only once the run has succeeded\n"
+               "(-n, --no-overwrite keeps it); a failed or interrupted run leaves every file\n"
+               "as it was. A name with %% is a frame pattern unless a file of that name exists.\n");
 }
 
 const CommandEntry* FindCommand(const std::string& name) {

@@ -21,6 +21,7 @@ struct RenderOptions {
   bool powerOfTwo = false;
   bool floatOutput = false;
   bool quiet = false;
+  bool noOverwrite = false;  // refuse outputs that exist instead of replacing them
 
   // Parameter values from files, applied before the -p options.
   std::string preset;

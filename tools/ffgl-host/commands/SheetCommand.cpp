@@ -7,6 +7,7 @@
 #include "cli/Errors.h"
 #include "commands/Command.h"
 #include "frameio/AtomicFile.h"
+#include "frameio/OutputCheck.h"
 #include "frameio/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-int Fail(const std::string& message) { return cli::Fail("sheet", message); }
+int Fail(const std::string& message) {
+  runoutputs::RemoveAll();
+  return cli::Fail("sheet", message);
+}
 
 struct SheetOptions {
   std::string plugin;
@@ -30,7 +34,8 @@ struct SheetOptions {
   std::string preset;                   // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
-  bool force = false;  // apply a preset saved from another plug-in
+  bool force = false;        // apply a preset saved from another plug-in
+  bool noOverwrite = false;  // refuse a sheet that exists instead of replacing it
 };
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
@@ -56,7 +61,12 @@ cli::CommandSpec SheetSpec(SheetOptions& o) {
                      o.only),
            cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
            cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8},
-                           {2048, 2048})},
+                           {2048, 2048}),
+           cli::Short(cli::Flag("--no-overwrite",
+                                "refuse to replace a sheet that exists (default: replace\n"
+                                "it, once the sheet is complete)",
+                                o.noOverwrite),
+                      "-n")},
           ""};
 }
 
@@ -215,6 +225,13 @@ bool RenderThumb(const HostSession& session, const HeldValues& held,
 
 int Sheet(const SheetOptions& options) {
   std::string error;
+  if (options.noOverwrite) runoutputs::KeepExisting();
+  std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
+  if (!options.input.empty()) reads.push_back({"the input (-i)", options.input});
+  if (!options.preset.empty()) reads.push_back({"--preset", options.preset});
+  if (!CheckOutputs(reads, {{"-o", options.output}}, options.noOverwrite, error)) {
+    return Fail(error);
+  }
   const auto session = HostSession::Open(options.plugin, {"sheet", true, true, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
@@ -288,12 +305,10 @@ int Sheet(const SheetOptions& options) {
   if (!EncodePng(canvas.pixels.data(), canvas.width, canvas.height, png)) {
     return Fail("cannot encode the sheet as PNG");
   }
-  AtomicFile file;
-  if (!file.Open(options.output, error) || !file.Write(png.data(), png.size(), error) ||
-      !file.Commit(error)) {
+  if (!WriteWholeFile(options.output, png.data(), png.size(), error) ||
+      !runoutputs::Commit(error)) {
     return Fail(error);
   }
-  runoutputs::KeepAll();
   return 0;
 }
 
