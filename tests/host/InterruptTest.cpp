@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +173,56 @@ TEST(ClosedPipe, EndsQuietlyWithANonZeroStatus) {
       RunShell("{ (" + host + "; echo \"status $?\" >&3) | head -c 1000 " + ">/dev/null; } 3>&1");
   EXPECT_EQ(result.out, "status 141\n") << result.err;  // 128 + SIGPIPE, and nothing said
   EXPECT_EQ(result.err, "");
+}
+
+// Reads what the terminal shows until `enough` holds, the other side is
+// closed, or 30 s have passed.
+std::string ReadTerminal(int master, const std::function<bool(const std::string&)>& enough) {
+  std::string shown;
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < end && !enough(shown)) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO: no process holds the terminal any more
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return shown;
+}
+
+// The progress line is drawn over itself on a terminal; Ctrl-C in the middle
+// of it must leave the shell's prompt a line of its own.
+TEST(InterruptedProgress, EndsItsLine) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int shown = open(terminal.c_str(), O_RDWR);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(shown, STDERR_FILENO);
+    execl(FFGL_HOST, FFGL_HOST, "render", ZENTREL_PLUGIN, "--size", "64x36", "--frames",
+          "100000", "-o", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string shown = ReadTerminal(master, [](const std::string& text) {
+    return text.find("frame ") != std::string::npos;
+  });
+  kill(pid, SIGINT);
+  shown += ReadTerminal(master, [](const std::string&) { return false; });
+  const int status = WaitForEnd(pid);
+  close(master);
+  ASSERT_NE(shown.find("ffgl-host render: frame "), std::string::npos) << shown;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), '\n') << shown;
 }
 
 }  // namespace

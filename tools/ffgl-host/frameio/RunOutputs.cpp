@@ -45,6 +45,7 @@ std::vector<Entry>& Listed() {
   return *entries;
 }
 std::atomic<bool> keepAll{false};
+std::atomic<void (*)()> lastWordAtInterrupt{nullptr};
 
 void Unlist(const std::string& temporary) {
   auto& entries = Listed();
@@ -98,12 +99,19 @@ void PutBack(const std::vector<Placed>& placed) {
   }
 }
 
+// With the lock held, which is kept to the end: no file can appear or move
+// after the list is emptied.
+void SayLastWord() {
+  if (void (*lastWord)() = lastWordAtInterrupt.load()) lastWord();
+}
+
 #if defined(_WIN32)
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   // Runs on a thread of its own; the lock is never given back.
   Lock().lock();
   RemoveListed();
+  SayLastWord();
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
@@ -114,6 +122,7 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 [[noreturn]] void RemoveAndEndBy(int number) {
   Lock().lock();
   RemoveListed();
+  SayLastWord();
   std::signal(number, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);
@@ -204,10 +213,13 @@ void RemoveOnInterrupt() {
   });
 }
 
+void AtInterrupt(void (*lastWord)()) { lastWordAtInterrupt.store(lastWord); }
+
 void EndForClosedPipe() {
 #if defined(_WIN32)
   Lock().lock();
   RemoveListed();
+  SayLastWord();
   ExitProcess(1);
 #else
   RemoveAndEndBy(SIGPIPE);

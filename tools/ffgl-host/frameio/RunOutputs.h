@@ -46,6 +46,9 @@ void RemoveAll();
 // some), since those signals are blocked in every thread and taken by a
 // watcher.
 void RemoveOnInterrupt();
+// A last word before an interruption ends the process (a progress line
+// ended with its newline); called with the list locked, from any thread.
+void AtInterrupt(void (*lastWord)());
 
 // For a write that failed because the reader of standard output has gone:
 // removes every listed temporary and ends the process quietly as SIGPIPE
