@@ -17,9 +17,9 @@
 namespace {
 
 const std::vector<std::string> words = {
-    "plain",      "",          "two words",    "it's",       "$(echo no)", "`echo no`",
-    "a\"b",       "tab\there", "back\\slash\\", "semi;colon", "a&b|c>d",    "*",
-    "~",          "-n",        "%PATH%",       "new\nline",  "caf\xc3\xa9",
+    "plain", "",          "two words",     "it's",       "$(echo no)",  "`echo no`",
+    "a\"b",  "tab\there", "back\\slash\\", "semi;colon", "a&b|c>d",     "*",
+    "~",     "-n",        "%PATH%",        "new\nline",  "caf\xc3\xa9",
 };
 
 #if defined(_WIN32)

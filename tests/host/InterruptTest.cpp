@@ -207,14 +207,13 @@ TEST(InterruptedProgress, EndsItsLine) {
     dup2(nothing, STDIN_FILENO);
     dup2(nothing, STDOUT_FILENO);
     dup2(shown, STDERR_FILENO);
-    execl(FFGL_HOST, FFGL_HOST, "render", ZENTREL_PLUGIN, "--size", "64x36", "--frames",
-          "100000", "-o", "-", static_cast<char*>(nullptr));
+    execl(FFGL_HOST, FFGL_HOST, "render", ZENTREL_PLUGIN, "--size", "64x36", "--frames", "100000",
+          "-o", "-", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);
-  std::string shown = ReadTerminal(master, [](const std::string& text) {
-    return text.find("frame ") != std::string::npos;
-  });
+  std::string shown = ReadTerminal(
+      master, [](const std::string& text) { return text.find("frame ") != std::string::npos; });
   kill(pid, SIGINT);
   shown += ReadTerminal(master, [](const std::string&) { return false; });
   const int status = WaitForEnd(pid);

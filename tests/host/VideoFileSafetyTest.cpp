@@ -24,8 +24,7 @@ TEST(VideoFileSafety, TheClipReadIsNeverTheOutput) {
   const std::vector<std::uint8_t> clip = ReadFileBytes(dir / "clip.mp4");
   const RenderErrorCase cases[] = {
       {"the same name", zentrel + " -i {dir}clip.mp4 -o {dir}clip.mp4", "is the input (-i)"},
-      {"through a symlink", zentrel + " -i {dir}link.mp4 -o {dir}clip.mp4",
-       "is the input (-i) '"},
+      {"through a symlink", zentrel + " -i {dir}link.mp4 -o {dir}clip.mp4", "is the input (-i) '"},
   };
   for (const RenderErrorCase& c : cases) {
     ExpectRenderFails(c, dir);
@@ -39,9 +38,9 @@ TEST(VideoFileSafety, NothingIsWrittenThroughAPlantedLink) {
   RunFfmpeg(TestSources("25", 0.4) + fastX264 + " " + Quote(dir / "clip.mp4"));
   const std::string victim = elsewhere / "victim.txt";
   WriteFileBytes(victim, {'m', 'i', 'n', 'e'});
-  const HostResult result = RunWithPlantedLinks(
-      {"render", ZENTREL_PLUGIN, "-i", dir / "clip.mp4", "-o", dir / "out.mkv"},
-      {dir / "out.mkv", dir / ".out.mkv.part-{pid}"}, victim);
+  const HostResult result =
+      RunWithPlantedLinks({"render", ZENTREL_PLUGIN, "-i", dir / "clip.mp4", "-o", dir / "out.mkv"},
+                          {dir / "out.mkv", dir / ".out.mkv.part-{pid}"}, victim);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadFileBytes(victim), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
   EXPECT_FALSE(fs::is_symlink(dir / "out.mkv"));

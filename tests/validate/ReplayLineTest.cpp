@@ -36,7 +36,9 @@ std::string ShellQuoted(const std::string& word) {
   for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
-std::string InFolder(const fs::path& folder) { return "cd " + ShellQuoted(folder.string()) + " && "; }
+std::string InFolder(const fs::path& folder) {
+  return "cd " + ShellQuoted(folder.string()) + " && ";
+}
 #endif
 
 // A fresh folder under the system's temporary one, removed at the end.
@@ -87,9 +89,8 @@ TEST(ValidateReplay, RunsThatPathAndNothingElse) {
   _putenv_s("PATH", path.c_str());
   const ValidatorRun replayed = RunCommand(InFolder(work) + replay);
 #else
-  const ValidatorRun replayed =
-      RunCommand(InFolder(work) + "PATH=" + ShellQuoted(hostFolder) + ":\"$PATH\" sh -c " +
-                 ShellQuoted(replay));
+  const ValidatorRun replayed = RunCommand(InFolder(work) + "PATH=" + ShellQuoted(hostFolder) +
+                                           ":\"$PATH\" sh -c " + ShellQuoted(replay));
 #endif
   EXPECT_EQ(replayed.exitStatus, 1) << replay << "\n" << replayed.output;
   EXPECT_NE(replayed.output.find("ffgl-host validate " + plugin.string() + ": level 5, seed 11"),

@@ -40,9 +40,9 @@ struct Option {
   std::string valueName;  // "WxH"; empty for a flag
   std::string help;       // lines after the first start with '\n'
   Take take;
-  bool repeatable = false;  // "[-p NAME=VALUE]..." in the usage line
-  bool required = false;    // shown without brackets; missing is an error
-  bool alone = false;       // a command line of its own, see Alone
+  bool repeatable = false;     // "[-p NAME=VALUE]..." in the usage line
+  bool required = false;       // shown without brackets; missing is an error
+  bool alone = false;          // a command line of its own, see Alone
   std::string shortName = "";  // "-n" beside "--no-overwrite"; empty: none
 };
 

@@ -319,17 +319,17 @@ int Play(const PlayOptions& options) {
       }
       if (saveFrame) {
         const std::string name = FreeName(description.name, ".png");
-        status.message = SaveNow(WritePng(name, output, outputWidth, outputHeight, error,
-                                          runoutputs::Existing::Keep),
-                                 name, error);
+        status.message = SaveNow(
+            WritePng(name, output, outputWidth, outputHeight, error, runoutputs::Existing::Keep),
+            name, error);
         std::printf("%s\n", status.message.c_str());
       }
       if (savePreset) {
         const std::string name = FreeName(description.name, ".json");
         const std::string text = PresetText(description, parameters);
-        status.message = SaveNow(WriteWholeFile(name, text.data(), text.size(), error,
-                                                runoutputs::Existing::Keep),
-                                 name, error);
+        status.message = SaveNow(
+            WriteWholeFile(name, text.data(), text.size(), error, runoutputs::Existing::Keep), name,
+            error);
         std::printf("%s\n", status.message.c_str());
       }
 

@@ -39,35 +39,35 @@ struct SheetOptions {
 };
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
-  return {"sheet",
-          "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
-          "from 0 to 1 across the columns (a switch shows its two states) with every\n"
-          "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
-          "frame 1 s after set-up on\n"
-          "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
-          {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
-          {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
-           cli::Text("-i", "IMAGE",
-                     "the picture to apply the effect to (default: the built-in\n"
-                     "test picture)",
-                     o.input),
-           cli::TextList("-p", "NAME=VALUE",
-                         "hold a parameter at a value in every thumbnail, by name\n"
-                         "(any case) or index",
-                         o.parameters),
-           cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
-           cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
-           cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
-                     o.only),
-           cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
-           cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8},
-                           {2048, 2048}),
-           cli::Short(cli::Flag("--no-overwrite",
-                                "refuse to replace a sheet that exists (default: replace\n"
-                                "it, once the sheet is complete)",
-                                o.noOverwrite),
-                      "-n")},
-          ""};
+  return {
+      "sheet",
+      "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
+      "from 0 to 1 across the columns (a switch shows its two states) with every\n"
+      "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
+      "frame 1 s after set-up on\n"
+      "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
+      {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
+      {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
+       cli::Text("-i", "IMAGE",
+                 "the picture to apply the effect to (default: the built-in\n"
+                 "test picture)",
+                 o.input),
+       cli::TextList("-p", "NAME=VALUE",
+                     "hold a parameter at a value in every thumbnail, by name\n"
+                     "(any case) or index",
+                     o.parameters),
+       cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
+       cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
+       cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
+                 o.only),
+       cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
+       cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8}, {2048, 2048}),
+       cli::Short(cli::Flag("--no-overwrite",
+                            "refuse to replace a sheet that exists (default: replace\n"
+                            "it, once the sheet is complete)",
+                            o.noOverwrite),
+                  "-n")},
+      ""};
 }
 
 std::string FormatValue(float value) {

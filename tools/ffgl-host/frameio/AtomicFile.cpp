@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-bool AtomicFile::Open(const std::string& path, std::string& error,
-                      runoutputs::Existing existing) {
+bool AtomicFile::Open(const std::string& path, std::string& error, runoutputs::Existing existing) {
   Abandon();
   target = path;
   file = runoutputs::Create(path, temporary, existing);
@@ -44,8 +43,8 @@ void AtomicFile::Abandon() {
   runoutputs::Discard(temporary);
 }
 
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
-                    std::string& error, runoutputs::Existing existing) {
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
+                    runoutputs::Existing existing) {
   AtomicFile file;
   return file.Open(path, error, existing) && file.Write(data, size, error) && file.Close(error);
 }

@@ -34,6 +34,5 @@ class AtomicFile {
 };
 
 // One whole file through an AtomicFile.
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
-                    std::string& error,
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
                     runoutputs::Existing existing = runoutputs::Existing::Replace);

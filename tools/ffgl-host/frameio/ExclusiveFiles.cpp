@@ -117,7 +117,7 @@ Found Look(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD reason = GetLastError();
     return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND ? Found::Nothing
-                                                                             : Found::Something;
+                                                                            : Found::Something;
   }
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Found::Directory : Found::Something;
 }
