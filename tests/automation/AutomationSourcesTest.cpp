@@ -51,6 +51,12 @@ TEST(Sources, BadOptionsGiveOneLine) {
       {"Speed=", "value '' of parameter 'Speed' is not a number"},
       {"Speed=0.5x", "value '0.5x' of parameter 'Speed' is not a number"},
       {"Speed=nan", "value 'nan' of parameter 'Speed' is not a number"},
+      {"Speed=1e308",
+       "value '1e308' of parameter 'Speed' is beyond a 32-bit float's range (at most 3.4e38 "
+       "either way)"},
+      {"Speed=0s:0,1s:-1e39",
+       "keyframe '1s:-1e39' of 'Speed': '-1e39' is beyond a 32-bit float's range (at most 3.4e38 "
+       "either way)"},
       {"Speed=0s:0.2,4s:0.9,4s:1", "keyframe times of 'Speed' must increase: 4s follows 4s"},
       {"Speed=2s:0.2,1s:0.9", "keyframe times of 'Speed' must increase: 1s follows 2s"},
       {"Speed=0s:0.2,4x:0.9",
@@ -89,6 +95,12 @@ TEST(Sources, BadAutomationFilesGiveOneLineAndSetNothing) {
        "'a.json', parameter 'Speed': give a number or a list of keyframes, not \"0.5\""},
       {R"({"parameters": {"Speed": 1e999}})",
        "'a.json' is not JSON: number overflow parsing '1e999'"},
+      {R"({"parameters": {"Speed": 1e308}})",
+       "'a.json', parameter 'Speed': 1e+308 is beyond a 32-bit float's range (at most 3.4e38 "
+       "either way)"},
+      {R"({"parameters": {"Speed": [{"time": 0, "value": 0}, {"time": 1, "value": 3.5e38}]}})",
+       "'a.json', parameter 'Speed': 3.5e+38 is beyond a 32-bit float's range (at most 3.4e38 "
+       "either way)"},
       {R"({"parameters": {"Label": 3}})",
        "'a.json', parameter 'Label': a text parameter takes a string"},
       {R"({"parameters": {"Speed": []}})", "'a.json', parameter 'Speed': no keyframes"},
@@ -117,6 +129,9 @@ TEST(Sources, PresetsHoldSingleValues) {
       {R"({"parameters": {"Label": 1}})",
        "'p.json', parameter 'Label': a text parameter takes a string"},
       {R"({"plugin": "x", "parameters": {}})", "'p.json': \"plugin\" must be an object"},
+      {R"({"parameters": {"Speed": -1e300}})",
+       "'p.json', parameter 'Speed': -1e+300 is beyond a 32-bit float's range (at most 3.4e38 "
+       "either way)"},
   };
   for (const FileError& c : cases) {
     automation::Automation automation(SampleParameters());

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +18,9 @@
 #include "HostRun.h"
 
 // Interrupting a run at any moment leaves the directory as it was: no
-// temporary file, no frame this run already wrote. POSIX signals, so (like
-// every test here) Linux only.
+// temporary file, no frame this run already wrote, every frame an earlier
+// run left with its own bytes. POSIX signals, so (like every test here)
+// Linux only.
 
 namespace {
 
@@ -106,7 +109,13 @@ TEST_P(InterruptTest, LeavesTheDirectoryAsItWas) {
   const InterruptCase& c = GetParam();
   ScratchDir dir;
   WriteFileBytes(dir / "earlier.txt", {'k', 'e', 'p', 't'});
+  // An earlier render's first frames, which this one writes again.
+  for (const char* frame : {"f000000.png", "f000001.png", "f000002.png", "f0000.png"}) {
+    WriteFileBytes(dir / frame, {'o', 'l', 'd', static_cast<std::uint8_t>(frame[5])});
+  }
   const std::vector<std::string> before = dir.Entries();
+  std::vector<std::vector<std::uint8_t>> earlierBytes;
+  for (const std::string& name : before) earlierBytes.push_back(ReadFileBytes(dir / name));
   const std::vector<std::string> common{"render", ZENTREL_PLUGIN, "--quiet", "--size", "64x36"};
   std::vector<std::string> arguments = common;
   Child child;
@@ -146,6 +155,9 @@ TEST_P(InterruptTest, LeavesTheDirectoryAsItWas) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
       << c.what << ": status " << status;
   EXPECT_EQ(dir.Entries(), before) << c.what;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(ReadFileBytes(dir / before[i]), earlierBytes[i]) << c.what << ": " << before[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, InterruptTest, testing::ValuesIn(interruptCases),
@@ -161,6 +173,55 @@ TEST(ClosedPipe, EndsQuietlyWithANonZeroStatus) {
       RunShell("{ (" + host + "; echo \"status $?\" >&3) | head -c 1000 " + ">/dev/null; } 3>&1");
   EXPECT_EQ(result.out, "status 141\n") << result.err;  // 128 + SIGPIPE, and nothing said
   EXPECT_EQ(result.err, "");
+}
+
+// Reads what the terminal shows until `enough` holds, the other side is
+// closed, or 30 s have passed.
+std::string ReadTerminal(int master, const std::function<bool(const std::string&)>& enough) {
+  std::string shown;
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < end && !enough(shown)) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO: no process holds the terminal any more
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return shown;
+}
+
+// The progress line is drawn over itself on a terminal; Ctrl-C in the middle
+// of it must leave the shell's prompt a line of its own.
+TEST(InterruptedProgress, EndsItsLine) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int shown = open(terminal.c_str(), O_RDWR);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(shown, STDERR_FILENO);
+    execl(FFGL_HOST, FFGL_HOST, "render", ZENTREL_PLUGIN, "--size", "64x36", "--frames", "100000",
+          "-o", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string shown = ReadTerminal(
+      master, [](const std::string& text) { return text.find("frame ") != std::string::npos; });
+  kill(pid, SIGINT);
+  shown += ReadTerminal(master, [](const std::string&) { return false; });
+  const int status = WaitForEnd(pid);
+  close(master);
+  ASSERT_NE(shown.find("ffgl-host render: frame "), std::string::npos) << shown;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), '\n') << shown;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "HostRun.h"
 #include "RenderErrorCase.h"
 
@@ -99,6 +101,46 @@ TEST(RenderAutomation, PresetThenAutomationFileThenOptions) {
 
 const std::string recorder = Quote(FIXTURE_RECORD);
 
+const char* const foreignPreset =
+    R"({"version": 1, "plugin": {"name": "OtherFx", "id": "OTHR"}, "parameters": {"Level": 0.3}})";
+
+TEST(RenderAutomation, APresetFromAnotherPluginAppliesOnlyWithForce) {
+  const ScratchDir dir;
+  std::ofstream(dir / "foreign.json") << foreignPreset;
+  const HostResult refused = RunHost("sheet " + recorder + " --thumb 8x8 --preset " +
+                                     Quote(dir / "foreign.json") + " -o " + Quote(dir / "s.png"));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.ErrLines().size(), 1u) << refused.err;
+  EXPECT_NE(refused.err.find("was saved from another plug-in"), std::string::npos) << refused.err;
+
+  const HostResult forced = RunShell(RecordRun(
+      dir, "--force --preset " + Quote(dir / "foreign.json") + " -o " + Quote(dir / "out.png")));
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  const std::vector<Seen> seen = ReadRecord(dir / "seen.txt");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].level, 0.3f);
+}
+
+// A plug-in's parameters may have no name (code 5 answers null) or a name
+// cut at 16 bytes, and values may sit at a float's edge: the preset saved
+// from them reads back to the same values, the unnamed one by its index.
+TEST(RenderAutomation, ASavedPresetReadsBackWhateverTheParametersAreCalled) {
+  const ScratchDir dir;
+  const std::string odd = "render " + Quote(FIXTURE_ODD_ANSWERS) + " --size 4x2 ";
+  HostResult result = RunHost(odd + "-p 0=0.25 -p 1=3.4028235e38 --save-preset " +
+                              Quote(dir / "a.json") + " -o " + Quote(dir / "a.raw"));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  result = RunHost(odd + "--preset " + Quote(dir / "a.json") + " --save-preset " +
+                   Quote(dir / "b.json") + " -o " + Quote(dir / "b.raw"));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::uint8_t> a = ReadFileBytes(dir / "a.json");
+  EXPECT_EQ(ReadFileBytes(dir / "b.json"), a);
+  const auto saved = nlohmann::json::parse(a.begin(), a.end());
+  EXPECT_EQ(saved["parameters"],
+            nlohmann::json::parse(R"({"0": 0.25, "ABCDEFGHIJKLMNOP": 3.4028235e38})"))
+      << saved.dump();
+}
+
 const RenderErrorCase automationErrorCases[] = {
     {"keyframe times not increasing", recorder + " -p Level=1s:0.2,0.5s:0.9 -o {dir}out.png",
      "must increase"},
@@ -113,6 +155,9 @@ const RenderErrorCase automationErrorCases[] = {
      "FIXTURE_FAIL_AT=2 "},
     {"plug-in failing mid-sequence", recorder + " --frames 6 -o {dir}out%d.png", "frame 3",
      "FIXTURE_FAIL_AT=3 "},
+    {"preset saved from another plug-in", recorder + " --preset {dir}foreign.json -o {dir}out.png",
+     "foreign.json' was saved from another plug-in, 'OtherFx' (OTHR), not 'Fixture' (FIX1); "
+     "--force applies it anyway"},
 };
 
 class AutomationErrorTest : public testing::TestWithParam<RenderErrorCase> {};
@@ -121,6 +166,7 @@ TEST_P(AutomationErrorTest, OneLineBeforeAnyOutputAndNothingLeft) {
   const ScratchDir dir;
   std::ofstream(dir / "unknown.json") << R"({"parameters": {"Brightness": 1}})";
   std::ofstream(dir / "broken.json") << R"({"parameters": )";
+  std::ofstream(dir / "foreign.json") << foreignPreset;
   ExpectRenderFails(GetParam(), dir);
 }
 

@@ -123,6 +123,23 @@ INSTANTIATE_TEST_SUITE_P(Render, Orientation,
                            return std::string(info.param.input) + "To" + info.param.output;
                          });
 
+// A name that exists is read as that file, whatever '%' it holds; only a
+// name no file has is a frame pattern.
+TEST(RenderInput, AnExistingNameWithAPercentIsThatFile) {
+  ScratchDir dir;
+  const auto picture = TwoBandPicture(16, 8);
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(EncodePng(picture.data(), 16, 8, png));
+  for (const char* name : {"plain.png", "in%04d.png", "100%.png"}) WriteFileBytes(dir / name, png);
+  Render(zentrel + " -i " + Quote(dir / "plain.png") + " -o " + Quote(dir / "plain.raw"));
+  const auto expected = ReadFileBytes(dir / "plain.raw");
+  ASSERT_EQ(expected.size(), picture.size());
+  for (const char* name : {"in%04d.png", "100%.png"}) {
+    Render(zentrel + " -i " + Quote(dir / name) + " -o " + Quote(dir / "named.raw"));
+    EXPECT_TRUE(ReadFileBytes(dir / "named.raw") == expected) << name;
+  }
+}
+
 TEST(RenderOutput, PowerOfTwoTextureShowsNothingOutsideTheImage) {
   ScratchDir dir;
   // Odd sizes, far from a power of two, and a parameter set whose output

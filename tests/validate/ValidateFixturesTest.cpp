@@ -4,66 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <string>
 
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
+#include "ValidatorRun.h"
 
 namespace {
 
-#if defined(_WIN32)
-// CMake hands over the build tree's Unix paths; Wine maps the root on Z:.
-// Backslashes, because the command line goes through cmd.exe.
-std::string NativePath(const std::string& path) {
-  std::string native = "Z:" + path;
-  for (char& c : native) {
-    if (c == '/') c = '\\';
-  }
-  return native;
-}
-FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) { return _pclose(pipe); }
-const char* const discardErrors = " 2>NUL";
-#else
-std::string NativePath(const std::string& path) { return path; }
-FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) {
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-const char* const discardErrors = " 2>/dev/null";
-#endif
-
-struct ValidatorRun {
-  int exitStatus = -1;
-  std::string output;
-};
-
-// `ffgl-host ARGUMENTS`; standard error joins the output unless only
-// standard output is wanted.
-ValidatorRun RunHost(const std::string& arguments, bool withErrors = true) {
-  const std::string command =
-      NativePath(FFGL_HOST) + " " + arguments + (withErrors ? " 2>&1" : discardErrors);
-  ValidatorRun run;
-  FILE* pipe = OpenPipe(command);
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-  run.exitStatus = ClosePipe(pipe);
-  return run;
-}
-
 ValidatorRun RunValidator(const std::string& arguments, bool withErrors = true) {
   return RunHost("validate " + arguments, withErrors);
-}
-
-std::string Fixture(const std::string& name) {
-  return NativePath(std::string(FIXTURE_DIR) + "/" + name + FIXTURE_SUFFIX);
 }
 
 ValidatorRun Validate(const std::string& fixture, const std::string& arguments) {

@@ -3,10 +3,12 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <zentrel/Version.h>
 
 #include "cli/Errors.h"
+#include "cli/TextMatch.h"
 #include "commands/Command.h"
 #include "frameio/RunOutputs.h"
 
@@ -37,7 +39,11 @@ void PrintUsage(std::FILE* out) {
   for (const CommandEntry& command : commands) {
     if (command.summary != nullptr) std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
   }
-  std::fprintf(out, "'ffgl-host COMMAND --help' lists a command's options.\n");
+  std::fprintf(out,
+               "'ffgl-host COMMAND --help' lists a command's options.\n"
+               "An output file that exists is replaced, but only once the run has succeeded\n"
+               "(-n, --no-overwrite keeps it); a failed or interrupted run leaves every file\n"
+               "as it was. A name with %% is a frame pattern unless a file of that name exists.\n");
 }
 
 const CommandEntry* FindCommand(const std::string& name) {
@@ -60,7 +66,13 @@ int Run(const CommandEntry& command, const CommandArgs& args) {
 }
 
 int UnknownCommand(const std::string& name) {
-  std::fprintf(stderr, "ffgl-host: unknown command '%s'\n", name.c_str());
+  std::vector<std::string> names = {"help"};
+  for (const CommandEntry& command : commands) {
+    if (command.summary != nullptr) names.push_back(command.name);
+  }
+  const std::string meant = cli::Likely(name, names);
+  std::fprintf(stderr, "ffgl-host: unknown command '%s'%s\n", name.c_str(),
+               meant.empty() ? "" : (": did you mean '" + meant + "'?").c_str());
   PrintUsage(stderr);
   return cli::refusedCommandLine;
 }

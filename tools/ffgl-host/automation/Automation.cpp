@@ -57,4 +57,22 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
   return true;
 }
 
+bool ReadPresetFile(const std::string& path, const PresetIdentity& plugin, bool force,
+                    Automation& values, std::string& error) {
+  std::string text;
+  if (!ReadTextFile(path, text, error)) return false;
+  // Read into a copy: a refused preset changes nothing.
+  Automation read = values;
+  PresetIdentity saved;
+  if (!read.AddPresetJson(text, path, error, &saved)) return false;
+  if (!force && !saved.pluginId.empty() && saved.pluginId != plugin.pluginId) {
+    error = "'" + path + "' was saved from another plug-in, '" + saved.pluginName + "' (" +
+            saved.pluginId + "), not '" + plugin.pluginName + "' (" + plugin.pluginId +
+            "); --force applies it anyway";
+    return false;
+  }
+  values = std::move(read);
+  return true;
+}
+
 }  // namespace automation

@@ -65,9 +65,16 @@ class Automation {
   std::vector<Track> tracks;  // index order, one per parameter
 };
 
-// A preset file's text for `values` (the plug-in's current values, by
-// name), indented, parameters in index order.
+// A preset file's text for `values` (every parameter of the plug-in with
+// its current value), indented, parameters in index order, each under a
+// key that reads back as that parameter. Whatever it holds reads back.
 std::string FormatPreset(const std::vector<ParameterValue>& values, const PresetIdentity& identity);
+
+// Reads the preset file `path` into `values`. A preset saved from another
+// plug-in (another identifier) is refused with a one-line reason unless
+// `force` is given; one that names no plug-in is taken.
+bool ReadPresetFile(const std::string& path, const PresetIdentity& plugin, bool force,
+                    Automation& values, std::string& error);
 
 // The whole of a small text file; false with a one-line reason.
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);

@@ -8,6 +8,7 @@
 
 #include "Automation.h"
 #include "NumberText.h"
+#include "cli/Values.h"
 
 namespace automation {
 namespace {
@@ -66,6 +67,14 @@ bool CheckTopLevel(const json& document, const std::string& source, std::string&
   return true;
 }
 
+// A parameter's number, which must fit the plug-in's 32-bit float.
+bool ReadNumber(const json& value, const std::string& where, double& number, std::string& error) {
+  number = value.get<double>();
+  if (cli::FitsFloat(number)) return true;
+  error = where + ": " + value.dump() + " " + cli::beyondFloat;
+  return false;
+}
+
 bool ReadKeyframes(const json& list, const std::string& where, const std::string& name,
                    std::vector<Keyframe>& keys, std::string& error) {
   if (list.empty()) {
@@ -79,7 +88,9 @@ bool ReadKeyframes(const json& list, const std::string& where, const std::string
           where + ": each keyframe is {\"time\": SECONDS, \"value\": NUMBER}, not " + item.dump();
       return false;
     }
-    keys.push_back({item["time"].get<double>(), item["value"].get<double>()});
+    Keyframe key{item["time"].get<double>(), 0.0};
+    if (!ReadNumber(item["value"], where, key.value, error)) return false;
+    keys.push_back(key);
   }
   return CheckIncreasing(keys, name, error);
 }
@@ -93,6 +104,27 @@ double Tidy(double value) {
   const auto result = std::to_chars(text, text + sizeof text - 1, single);
   *result.ptr = '\0';
   return std::strtod(text, nullptr);
+}
+
+// Whether `text` goes into JSON unchanged (it is UTF-8).
+bool SurvivesJson(const std::string& text) {
+  try {
+    (void)json(text).dump(-1, ' ', false, json::error_handler_t::strict);
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+// The key that reads back as `value`'s parameter by the reader's own rule
+// (FindParameter): its name, unless the name is empty, not UTF-8 or taken
+// by an earlier parameter, then its index; empty when neither finds it.
+std::string KeyFor(const ParameterValue& value, const std::vector<ParameterInfo>& parameters) {
+  for (const std::string& key : {value.name, std::to_string(value.index)}) {
+    const ParameterInfo* found = key.empty() ? nullptr : FindParameter(parameters, key);
+    if (found != nullptr && found->index == value.index && SurvivesJson(key)) return key;
+  }
+  return {};
 }
 
 }  // namespace
@@ -119,7 +151,8 @@ bool Automation::AddAutomationJson(const std::string& text, const std::string& s
       }
       track.text = value.get<std::string>();
     } else if (value.is_number()) {
-      track.keys.push_back({0.0, value.get<double>()});
+      track.keys.push_back({0.0, 0.0});
+      if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
     } else if (value.is_array()) {
       if (!ReadKeyframes(value, where, parameter->name, track.keys, error)) return false;
     } else {
@@ -150,7 +183,8 @@ bool Automation::AddPresetJson(const std::string& text, const std::string& sourc
     if (parameter->isText && value.is_string()) {
       track.text = value.get<std::string>();
     } else if (!parameter->isText && value.is_number()) {
-      track.keys.push_back({0.0, value.get<double>()});
+      track.keys.push_back({0.0, 0.0});
+      if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
     } else if (value.is_array()) {
       error = where + ": a preset holds single values; keyframes belong in an automation file";
       return false;
@@ -180,16 +214,25 @@ std::string FormatPreset(const std::vector<ParameterValue>& values,
   document["version"] = formatVersion;
   document["plugin"] = {{"name", identity.pluginName}, {"id", identity.pluginId}};
   ordered_json parameters = ordered_json::object();
+  std::vector<ParameterInfo> known;
   std::vector<const ParameterValue*> ordered;
-  for (const ParameterValue& value : values) ordered.push_back(&value);
+  for (const ParameterValue& value : values) {
+    ordered.push_back(&value);
+    known.push_back({value.index, value.name, value.isText});
+  }
   std::stable_sort(
       ordered.begin(), ordered.end(),
       [](const ParameterValue* a, const ParameterValue* b) { return a->index < b->index; });
   for (const ParameterValue* value : ordered) {
+    const std::string key = KeyFor(*value, known);
+    // A number JSON cannot hold (a plug-in's infinite or NaN default) is
+    // left out, as is a parameter no key can name: reading the preset back
+    // then leaves it at the plug-in's own value.
+    if (key.empty() || (!value->isText && !cli::FitsFloat(value->number))) continue;
     if (value->isText) {
-      parameters[value->name] = value->text;
+      parameters[key] = value->text;
     } else {
-      parameters[value->name] = Tidy(value->number);
+      parameters[key] = Tidy(value->number);
     }
   }
   document["parameters"] = std::move(parameters);

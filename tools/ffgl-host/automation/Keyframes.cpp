@@ -56,6 +56,10 @@ bool ParseKeyframes(const std::string& text, const std::string& name, std::vecto
       error = "keyframe '" + item + "' of '" + name + "': '" + value + "' is not a number";
       return false;
     }
+    if (!cli::FitsFloat(key.value)) {
+      error = "keyframe '" + item + "' of '" + name + "': '" + value + "' " + cli::beyondFloat;
+      return false;
+    }
     keys.push_back(key);
     if (comma == std::string::npos) break;
     start = comma + 1;

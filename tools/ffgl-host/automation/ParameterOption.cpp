@@ -29,6 +29,10 @@ bool Automation::AddOption(const std::string& option, std::string& error) {
       error = "value '" + value + "' of parameter '" + parameter->name + "' is not a number";
       return false;
     }
+    if (!cli::FitsFloat(number)) {
+      error = "value '" + value + "' of parameter '" + parameter->name + "' " + cli::beyondFloat;
+      return false;
+    }
     track.keys.push_back({0.0, number});
   }
   Set(std::move(track));

@@ -13,6 +13,17 @@ std::string OptionWords(const Option& option) {
   return option.valueName.empty() ? option.name : option.name + " " + option.valueName;
 }
 
+// The usage line's words: the short name where there is one.
+std::string UsageWords(const Option& option) {
+  if (option.shortName.empty()) return OptionWords(option);
+  return option.valueName.empty() ? option.shortName : option.shortName + " " + option.valueName;
+}
+
+std::string HelpWords(const Option& option) {
+  return option.shortName.empty() ? OptionWords(option)
+                                  : option.shortName + ", " + OptionWords(option);
+}
+
 std::string NumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
@@ -52,7 +63,10 @@ Outcome Parse(const CommandSpec& spec, const std::vector<std::string>& args, std
       continue;
     }
     std::size_t row = 0;
-    while (row < spec.options.size() && spec.options[row].name != arg) ++row;
+    while (row < spec.options.size() && spec.options[row].name != arg &&
+           spec.options[row].shortName != arg) {
+      ++row;
+    }
     if (row == spec.options.size()) {
       error = "unknown option '" + arg + "'";
       return Outcome::Error;
@@ -108,10 +122,10 @@ std::string Usage(const CommandSpec& spec) {
   for (const Option& option : spec.options) {
     if (option.required) continue;
     AppendWrapped(out, column, indent,
-                  "[" + OptionWords(option) + "]" + (option.repeatable ? "..." : ""));
+                  "[" + UsageWords(option) + "]" + (option.repeatable ? "..." : ""));
   }
   for (const Option& option : spec.options) {
-    if (option.required) AppendWrapped(out, column, indent, OptionWords(option));
+    if (option.required) AppendWrapped(out, column, indent, UsageWords(option));
   }
   for (const Option& option : spec.options) {
     if (option.alone) out += "\n       ffgl-host " + spec.name + " " + option.name;
@@ -132,7 +146,7 @@ std::string Help(const CommandSpec& spec) {
   };
   for (const Positional& positional : spec.positionals) entry(positional.name, positional.help);
   out += "options:\n";
-  for (const Option& option : spec.options) entry(OptionWords(option), option.help);
+  for (const Option& option : spec.options) entry(HelpWords(option), option.help);
   entry("-h, --help", "print this help and exit");
   if (!spec.notes.empty()) out += spec.notes;
   return out;
@@ -232,6 +246,11 @@ Option Custom(const std::string& name, const std::string& valueName, const std::
               Take take, bool repeatable) {
   Option option{name, valueName, help, std::move(take)};
   option.repeatable = repeatable;
+  return option;
+}
+
+Option Short(Option option, const std::string& shortName) {
+  option.shortName = shortName;
   return option;
 }
 

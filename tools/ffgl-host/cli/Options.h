@@ -40,9 +40,10 @@ struct Option {
   std::string valueName;  // "WxH"; empty for a flag
   std::string help;       // lines after the first start with '\n'
   Take take;
-  bool repeatable = false;  // "[-p NAME=VALUE]..." in the usage line
-  bool required = false;    // shown without brackets; missing is an error
-  bool alone = false;       // a command line of its own, see Alone
+  bool repeatable = false;     // "[-p NAME=VALUE]..." in the usage line
+  bool required = false;       // shown without brackets; missing is an error
+  bool alone = false;          // a command line of its own, see Alone
+  std::string shortName = "";  // "-n" beside "--no-overwrite"; empty: none
 };
 
 struct Positional {
@@ -91,6 +92,9 @@ Option Seed(const std::string& name, const std::string& help, std::uint64_t& int
 Option Custom(const std::string& name, const std::string& valueName, const std::string& help,
               Take take, bool repeatable = false);
 
+// The same option also taken under a short name ("-n" for
+// "--no-overwrite"), which the usage line shows.
+Option Short(Option option, const std::string& shortName);
 // The same option marked as one that must be given.
 Option Required(Option option);
 // The same option marked as one that asks for something needing no other

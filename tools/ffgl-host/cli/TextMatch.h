@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 // Case-blind comparisons for what users type: parameter names, file endings.
 namespace cli {
@@ -22,5 +23,16 @@ inline bool EndsWithIgnoringCase(const std::string& text, const std::string& end
   return text.size() >= ending.size() &&
          EqualsIgnoringCase(text.substr(text.size() - ending.size()), ending);
 }
+
+// Levenshtein distance, letters compared without case.
+std::size_t EditDistanceIgnoringCase(const std::string& a, const std::string& b);
+
+// The candidate nearest to `typed`, for "did you mean"; empty when there
+// are none.
+std::string Nearest(const std::string& typed, const std::vector<std::string>& candidates);
+
+// Nearest, but only a candidate close enough to be what was meant: at most
+// a third of its letters (and at least one) differ.
+std::string Likely(const std::string& typed, const std::vector<std::string>& candidates);
 
 }  // namespace cli

@@ -29,6 +29,13 @@ bool ParseNumber(const std::string& text, double& value) {
   return true;
 }
 
+bool FitsFloat(double value) {
+  // Halfway between the largest float and the next power of two: from
+  // there on a value rounds to infinity. False for NaN too.
+  const double roundsToInfinity = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+  return std::fabs(value) < roundsToInfinity;
+}
+
 bool ParseCount(const std::string& text, long& value) {
   if (!AllDigits(text) || text.size() > 9) return false;
   value = std::strtol(text.c_str(), nullptr, 10);

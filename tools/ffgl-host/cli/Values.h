@@ -16,6 +16,11 @@ struct Size {
 // A finite decimal number: "1", "-0.5", "1e-3"; not "", "abc", "1.2x",
 // " 1", "nan", "inf".
 bool ParseNumber(const std::string& text, double& value);
+// Whether `value` stays finite as a 32-bit float, the type of every
+// numeric parameter: "1e308" is a number, but one no plug-in can be given.
+bool FitsFloat(double value);
+// Why a number that does not is refused, after the number.
+constexpr const char* beyondFloat = "is beyond a 32-bit float's range (at most 3.4e38 either way)";
 // A whole number of at most nine digits: "0", "300"; not "-1", "1.0", "".
 bool ParseCount(const std::string& text, long& value);
 // "WxH" with two counts: "1920x1080".

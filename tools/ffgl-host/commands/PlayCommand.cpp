@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +18,8 @@
 #include "commands/PlayOptions.h"
 #include "commands/PlayPanel.h"
 #include "frameio/AtomicFile.h"
+#include "frameio/ExclusiveFiles.h"
+#include "frameio/OutputCheck.h"
 #include "frameio/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
@@ -46,6 +47,11 @@ bool ParseValue(PanelParameter& parameter, const std::string& value, std::string
     if (!cli::ParseNumber(value, number)) {
       error = "value '" + value + "' of parameter '" + parameter.description->name +
               "' is not a number";
+      return false;
+    }
+    if (!cli::FitsFloat(number)) {
+      error = "value '" + value + "' of parameter '" + parameter.description->name + "' " +
+              cli::beyondFloat;
       return false;
     }
     parameter.number = static_cast<float>(number);
@@ -82,19 +88,23 @@ bool SendChanges(PluginInstance& instance, std::vector<PanelParameter>& paramete
   return true;
 }
 
-bool WriteWhole(const std::string& path, const void* data, std::size_t size, std::string& error) {
-  AtomicFile file;
-  return file.Open(path, error) && file.Write(data, size, error) && file.Commit(error);
-}
-
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width,
-              int height, std::string& error) {
+              int height, std::string& error,
+              runoutputs::Existing existing = runoutputs::Existing::Replace) {
   std::vector<std::uint8_t> png;
   if (!EncodePng(pixels.data(), width, height, png)) {
     error = "cannot encode '" + path + "' as PNG";
     return false;
   }
-  return WriteWhole(path, png.data(), png.size(), error);
+  return WriteWholeFile(path, png.data(), png.size(), error, existing);
+}
+
+// A key's save is complete at once, and never replaces a file: were the
+// free name taken meanwhile, the save fails and the other file stays.
+std::string SaveNow(bool written, const std::string& name, std::string& error) {
+  const bool saved = written && runoutputs::Commit(error);
+  if (!saved) runoutputs::RemoveAll();
+  return saved ? "saved " + name : error;
 }
 
 // "ZentrelFx-0003.png": the first number not yet taken in the current
@@ -110,8 +120,7 @@ std::string FreeName(const std::string& stem, const std::string& extension) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "-%04d", number);
     const std::string name = base + suffix + extension;
-    std::error_code ignored;
-    if (!std::filesystem::exists(name, ignored)) return name;
+    if (files::Look(name) == files::Found::Nothing) return name;
   }
 }
 
@@ -140,6 +149,15 @@ struct Scene {
 
 int Play(const PlayOptions& options) {
   std::string error;
+  std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
+  if (!options.input.empty()) reads.push_back({"the input (-i)", options.input});
+  // The two snapshots may name one file: the window's, written last, stays.
+  for (const RunFile& snapshot : {RunFile{"--snapshot", options.snapshot},
+                                  RunFile{"--window-snapshot", options.windowSnapshot}}) {
+    if (!snapshot.path.empty() && !CheckOutputs(reads, {snapshot}, false, error)) {
+      return Fail(error);
+    }
+  }
   auto session = HostSession::Open(options.plugin, {"play", false, false, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
@@ -301,17 +319,17 @@ int Play(const PlayOptions& options) {
       }
       if (saveFrame) {
         const std::string name = FreeName(description.name, ".png");
-        status.message =
-            WritePng(name, output, outputWidth, outputHeight, error) ? "saved " + name : error;
-        runoutputs::KeepAll();
+        status.message = SaveNow(
+            WritePng(name, output, outputWidth, outputHeight, error, runoutputs::Existing::Keep),
+            name, error);
         std::printf("%s\n", status.message.c_str());
       }
       if (savePreset) {
         const std::string name = FreeName(description.name, ".json");
         const std::string text = PresetText(description, parameters);
-        status.message =
-            WriteWhole(name, text.data(), text.size(), error) ? "saved " + name : error;
-        runoutputs::KeepAll();
+        status.message = SaveNow(
+            WriteWholeFile(name, text.data(), text.size(), error, runoutputs::Existing::Keep), name,
+            error);
         std::printf("%s\n", status.message.c_str());
       }
 
@@ -368,11 +386,11 @@ int Play(const PlayOptions& options) {
       failed = true;
     }
   }
+  if (!failed && !runoutputs::Commit(error)) failed = true;
   if (failed) {
     runoutputs::RemoveAll();
     return Fail(error);
   }
-  runoutputs::KeepAll();
   return 0;
 }
 

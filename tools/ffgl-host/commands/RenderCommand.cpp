@@ -20,6 +20,8 @@
 #include "frameio/FrameSink.h"
 #include "frameio/FrameSource.h"
 #include "frameio/AtomicFile.h"
+#include "frameio/ExclusiveFiles.h"
+#include "frameio/OutputCheck.h"
 #include "frameio/RunOutputs.h"
 #include "frameio/StandardStreams.h"
 #include "hosting/FrameClock.h"
@@ -118,11 +120,12 @@ std::vector<automation::ParameterInfo> AutomationParameters(const PluginDescript
 // checked against the plug-in before anything is rendered.
 bool GatherAutomation(const RenderOptions& options, const PluginDescription& description,
                       automation::Automation& values, std::string& error) {
-  std::string text;
-  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
-                                   values.AddPresetJson(text, options.preset, error))) {
+  if (!options.preset.empty() &&
+      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
+                                  options.force, values, error)) {
     return false;
   }
+  std::string text;
   if (!options.automation.empty() && !(automation::ReadTextFile(options.automation, text, error) &&
                                        values.AddAutomationJson(text, options.automation, error))) {
     return false;
@@ -168,9 +171,7 @@ bool SavePreset(const std::string& path, const PluginDescription& description,
     if (!value.isText) all[value.index].number = static_cast<float>(value.number);
   }
   const std::string text = automation::FormatPreset(all, {description.name, description.uniqueId});
-  AtomicFile file;
-  return file.Open(path, error) && file.Write(text.data(), text.size(), error) &&
-         file.Commit(error);
+  return WriteWholeFile(path, text.data(), text.size(), error);
 }
 
 std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
@@ -414,6 +415,27 @@ bool CheckFrameCount(const RenderOptions& options, OutputKind kind,
   return true;
 }
 
+// Before anything is written: no output may be a file the run reads (the
+// first frame stands for a sequence), nor both outputs one file. A preset
+// may be saved over the one read, to update it.
+bool CheckRunFiles(const RenderOptions& options, OutputKind kind, const FramePattern& inputPattern,
+                   const FramePattern& outputPattern, const FrameSource& source,
+                   std::string& error) {
+  std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
+  if (!options.input.empty() && options.input != "-") {
+    reads.push_back({"the input (-i)", inputPattern.IsSequence()
+                                           ? inputPattern.Name(source.FirstNumber())
+                                           : options.input});
+  }
+  if (!options.automation.empty()) reads.push_back({"--automation", options.automation});
+  std::vector<RunFile> writes;
+  if (kind != OutputKind::RawStream) {
+    writes.push_back({"-o", outputPattern.Name(source.FirstNumber())});
+  }
+  if (!options.savePreset.empty()) writes.push_back({"--save-preset", options.savePreset});
+  return CheckOutputs(reads, writes, options.noOverwrite, error);
+}
+
 // Host memory for the frame buffers plus what the GL keeps (llvmpipe keeps
 // it in host memory too): the input texture and the render target.
 std::uint64_t FrameMemory(const RenderOptions& options, const FrameSource& source, int width,
@@ -431,6 +453,7 @@ std::uint64_t FrameMemory(const RenderOptions& options, const FrameSource& sourc
 
 int Render(const RenderOptions& options) {
   std::string error;
+  if (options.noOverwrite) runoutputs::KeepExisting();
   OutputKind kind = OutputKind::Png;
   FramePattern inputPattern;
   FramePattern outputPattern;
@@ -438,7 +461,10 @@ int Render(const RenderOptions& options) {
   if (kind != OutputKind::RawStream && !outputPattern.Parse(options.output, error)) {
     return Fail(error);
   }
-  if (!options.input.empty() && options.input != "-" && !inputPattern.Parse(options.input, error)) {
+  // A name that exists is that file, whatever '%' it holds.
+  if (!options.input.empty() && options.input != "-" &&
+      files::Look(options.input) == files::Found::Nothing &&
+      !inputPattern.Parse(options.input, error)) {
     return Fail(error);
   }
   if (!CheckInputKind(options, inputPattern, error)) return Fail(error);
@@ -464,6 +490,7 @@ int Render(const RenderOptions& options) {
   FrameSource& source = *pipeline->source;
   pipeline->firstNumber = source.FirstNumber();
   if (!CheckFrameCount(options, kind, outputPattern, source, error)) return Fail(error);
+  if (!CheckRunFiles(options, kind, inputPattern, outputPattern, source, error)) return Fail(error);
 #if defined(FFGL_HOST_VIDEO)
   const auto* video = IsVideoInput(options, inputPattern)
                           ? static_cast<const VideoSource*>(pipeline->source.get())
@@ -559,7 +586,9 @@ int Render(const RenderOptions& options) {
     succeeded = RenderFrames(options, pipeline, clock, *instance, feedsInput ? &input : nullptr,
                              target, timing, expectedFrames);
   }
-  if (succeeded && !pipeline->sink->Finish(error)) pipeline->Abort(error);
+  if (succeeded && !(pipeline->sink->Finish(error) && runoutputs::Commit(error))) {
+    pipeline->Abort(error);
+  }
   if (pipeline->failed.load()) {
     pipeline->sink->Abandon();
     return Fail(pipeline->error);

@@ -37,10 +37,11 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "input: a video file (mp4, mov, mkv, webm, ...; the\n"
                     "x86-64 Linux build), a picture (PNG, or any format\n"
                     "stb_image reads), a pattern such as in%04d.png for a\n"
-                    "numbered sequence (from 0, or from 1 if 0 is missing),\n"
-                    "or '-' for raw RGBA8 frames on stdin until EOF (needs\n"
-                    "--size); without -i, a built-in test picture (640x360\n"
-                    "unless --size)",
+                    "numbered sequence (from 0, or from 1 if 0 is missing;\n"
+                    "a name with % that names an existing file is that\n"
+                    "file), or '-' for raw RGBA8 frames on stdin until EOF\n"
+                    "(needs --size); without -i, a built-in test picture\n"
+                    "(640x360 unless --size)",
                     o.input),
           cli::Custom(
               "-p", "NAME=VALUE",
@@ -55,6 +56,7 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
               true),
           cli::Text("--preset", "FILE.json", "parameter values by name, applied before the rest",
                     o.preset),
+          cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
           cli::Text("--automation", "FILE.json",
                     "parameter values and keyframes by name, applied after\n"
                     "--preset and before -p",
@@ -83,6 +85,11 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "RGBA (.raw or stdout only; PNG output is refused)",
                     o.floatOutput),
           cli::Flag("--quiet", "no progress line", o.quiet),
+          cli::Short(cli::Flag("--no-overwrite",
+                               "refuse to replace an output file that exists (default:\n"
+                               "replace it, once the run has succeeded)",
+                               o.noOverwrite),
+                     "-n"),
           Seconds("--start", "video input: begin at the frame shown at T", o.start),
           Seconds("--duration", "video input: render T seconds", o.duration),
           Seconds("--time", "video input: render only the frame shown at T (to PNG)", o.time),
@@ -119,8 +126,13 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
       },
       "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
       "plug-in's clock to each frame's own time, keeps its rate and timestamps, and\n"
-      "a video output copies its audio untouched. An interrupted or failed run\n"
-      "leaves no file behind.\n"};
+      "a video output copies its audio untouched.\n"
+      "Outputs that exist are replaced (overwritten) by default, but only when the\n"
+      "whole run has succeeded: until then new files wait under temporary names, so\n"
+      "an interrupted or failed run leaves every file as it was and no new one;\n"
+      "-n refuses instead. An output that is the input (by any path) is refused.\n"
+      "A name with % is a frame pattern, unless it names a file that exists: -i\n"
+      "then reads that file. Write %% for a % in an output pattern.\n"};
   spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";

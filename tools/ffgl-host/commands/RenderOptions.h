@@ -21,11 +21,13 @@ struct RenderOptions {
   bool powerOfTwo = false;
   bool floatOutput = false;
   bool quiet = false;
+  bool noOverwrite = false;  // refuse outputs that exist instead of replacing them
 
   // Parameter values from files, applied before the -p options.
   std::string preset;
   std::string automation;
   std::string savePreset;
+  bool force = false;  // apply a preset saved from another plug-in
 
   // Video files.
   std::string codec;    // empty: the container's usual encoder

@@ -7,6 +7,7 @@
 #include "cli/Errors.h"
 #include "commands/Command.h"
 #include "frameio/AtomicFile.h"
+#include "frameio/OutputCheck.h"
 #include "frameio/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-int Fail(const std::string& message) { return cli::Fail("sheet", message); }
+int Fail(const std::string& message) {
+  runoutputs::RemoveAll();
+  return cli::Fail("sheet", message);
+}
 
 struct SheetOptions {
   std::string plugin;
@@ -30,32 +34,40 @@ struct SheetOptions {
   std::string preset;                   // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
+  bool force = false;        // apply a preset saved from another plug-in
+  bool noOverwrite = false;  // refuse a sheet that exists instead of replacing it
 };
 
 cli::CommandSpec SheetSpec(SheetOptions& o) {
-  return {"sheet",
-          "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
-          "from 0 to 1 across the columns (a switch shows its two states) with every\n"
-          "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
-          "frame 1 s after set-up on\n"
-          "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
-          {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
-          {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
-           cli::Text("-i", "IMAGE",
-                     "the picture to apply the effect to (default: the built-in\n"
-                     "test picture)",
-                     o.input),
-           cli::TextList("-p", "NAME=VALUE",
-                         "hold a parameter at a value in every thumbnail, by name\n"
-                         "(any case) or index",
-                         o.parameters),
-           cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
-           cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
-                     o.only),
-           cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
-           cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8},
-                           {2048, 2048})},
-          ""};
+  return {
+      "sheet",
+      "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
+      "from 0 to 1 across the columns (a switch shows its two states) with every\n"
+      "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
+      "frame 1 s after set-up on\n"
+      "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
+      {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
+      {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
+       cli::Text("-i", "IMAGE",
+                 "the picture to apply the effect to (default: the built-in\n"
+                 "test picture)",
+                 o.input),
+       cli::TextList("-p", "NAME=VALUE",
+                     "hold a parameter at a value in every thumbnail, by name\n"
+                     "(any case) or index",
+                     o.parameters),
+       cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
+       cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
+       cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
+                 o.only),
+       cli::Count("--columns", "N", "values per parameter (default 6)", o.columns, 2, 64),
+       cli::SizeOption("--thumb", "thumbnail size (default 160x90)", o.thumb, {8, 8}, {2048, 2048}),
+       cli::Short(cli::Flag("--no-overwrite",
+                            "refuse to replace a sheet that exists (default: replace\n"
+                            "it, once the sheet is complete)",
+                            o.noOverwrite),
+                  "-n")},
+      ""};
 }
 
 std::string FormatValue(float value) {
@@ -123,9 +135,9 @@ bool GatherHeld(const SheetOptions& options, const PluginDescription& descriptio
     held.texts.push_back(param.defaultText);
   }
   automation::Automation values(std::move(list));
-  std::string text;
-  if (!options.preset.empty() && !(automation::ReadTextFile(options.preset, text, error) &&
-                                   values.AddPresetJson(text, options.preset, error))) {
+  if (!options.preset.empty() &&
+      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
+                                  options.force, values, error)) {
     return false;
   }
   for (const std::string& option : options.parameters) {
@@ -213,6 +225,13 @@ bool RenderThumb(const HostSession& session, const HeldValues& held,
 
 int Sheet(const SheetOptions& options) {
   std::string error;
+  if (options.noOverwrite) runoutputs::KeepExisting();
+  std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
+  if (!options.input.empty()) reads.push_back({"the input (-i)", options.input});
+  if (!options.preset.empty()) reads.push_back({"--preset", options.preset});
+  if (!CheckOutputs(reads, {{"-o", options.output}}, options.noOverwrite, error)) {
+    return Fail(error);
+  }
   const auto session = HostSession::Open(options.plugin, {"sheet", true, true, true}, error);
   if (!session) return Fail(error);
   const PluginDescription& description = session->Description();
@@ -286,12 +305,10 @@ int Sheet(const SheetOptions& options) {
   if (!EncodePng(canvas.pixels.data(), canvas.width, canvas.height, png)) {
     return Fail("cannot encode the sheet as PNG");
   }
-  AtomicFile file;
-  if (!file.Open(options.output, error) || !file.Write(png.data(), png.size(), error) ||
-      !file.Commit(error)) {
+  if (!WriteWholeFile(options.output, png.data(), png.size(), error) ||
+      !runoutputs::Commit(error)) {
     return Fail(error);
   }
-  runoutputs::KeepAll();
   return 0;
 }
 

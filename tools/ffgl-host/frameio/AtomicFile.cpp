@@ -3,37 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "frameio/RunOutputs.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace {
-
-std::string TemporaryNameFor(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-#if defined(_WIN32)
-  const int pid = _getpid();
-#else
-  const int pid = static_cast<int>(getpid());
-#endif
-  return directory + "." + base + ".part-" + std::to_string(pid);
-}
-
-}  // namespace
-
-bool AtomicFile::Open(const std::string& path, std::string& error) {
+bool AtomicFile::Open(const std::string& path, std::string& error, runoutputs::Existing existing) {
   Abandon();
   target = path;
-  temporary = TemporaryNameFor(path);
-  file = runoutputs::OpenTemporary(temporary);
+  file = runoutputs::Create(path, temporary, existing);
   if (file == nullptr) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+    error = errno == EEXIST ? "'" + path + "' exists, and is kept as it is"
+                            : "cannot write '" + path + "': " + std::strerror(errno);
     return false;
   }
   return true;
@@ -47,7 +23,7 @@ bool AtomicFile::Write(const void* data, std::size_t size, std::string& error) {
   return true;
 }
 
-bool AtomicFile::Commit(std::string& error) {
+bool AtomicFile::Close(std::string& error) {
   const bool flushed = std::fflush(file) == 0;
   const int flushError = errno;
   const bool closed = std::fclose(file) == 0;
@@ -55,10 +31,6 @@ bool AtomicFile::Commit(std::string& error) {
   if (!flushed || !closed) {
     error = "cannot write '" + target + "': " + std::strerror(flushed ? errno : flushError);
     runoutputs::Discard(temporary);
-    return false;
-  }
-  if (!runoutputs::Commit(temporary, target)) {
-    error = "cannot write '" + target + "': " + std::strerror(errno);
     return false;
   }
   return true;
@@ -69,4 +41,10 @@ void AtomicFile::Abandon() {
   std::fclose(file);
   file = nullptr;
   runoutputs::Discard(temporary);
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
+                    runoutputs::Existing existing) {
+  AtomicFile file;
+  return file.Open(path, error, existing) && file.Write(data, size, error) && file.Close(error);
 }

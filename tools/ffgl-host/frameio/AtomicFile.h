@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <string>
 
-// A file that appears under its name only when it is complete: bytes go to a
-// temporary file in the same directory, which Commit renames over the
-// target. Destroyed without Commit, it leaves nothing behind. Both the
-// temporary and the committed file are listed in RunOutputs, so a run that
-// fails or is interrupted later takes them back.
+#include "frameio/RunOutputs.h"
+
+// A file that appears under its name only when the whole run has
+// succeeded: bytes go to a temporary beside the target (RunOutputs), which
+// runoutputs::Commit moves over the target together with the run's other
+// outputs. Destroyed without Close, it leaves nothing behind.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -16,9 +17,13 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  bool Open(const std::string& path, std::string& error);
+  // With Existing::Keep, or after runoutputs::KeepExisting, a target that
+  // exists is refused here and never replaced later.
+  bool Open(const std::string& path, std::string& error,
+            runoutputs::Existing existing = runoutputs::Existing::Replace);
   bool Write(const void* data, std::size_t size, std::string& error);
-  bool Commit(std::string& error);
+  // The bytes are complete; the file waits for the run's Commit.
+  bool Close(std::string& error);
   void Abandon();
   bool IsOpen() const { return file != nullptr; }
 
@@ -27,3 +32,7 @@ class AtomicFile {
   std::string target;
   std::string temporary;
 };
+
+// One whole file through an AtomicFile.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
+                    runoutputs::Existing existing = runoutputs::Existing::Replace);

@@ -10,14 +10,6 @@
 
 namespace {
 
-// Writes one whole file; the run's list of outputs takes it back if the run
-// fails later.
-bool WriteFile(const std::string& name, const std::uint8_t* bytes, std::size_t size,
-               std::string& error) {
-  AtomicFile file;
-  return file.Open(name, error) && file.Write(bytes, size, error) && file.Commit(error);
-}
-
 std::string OneFileError(const FramePattern& pattern) {
   return "output '" + pattern.Name(0) +
          "' names one file but there is more than one frame; use a pattern such as out%04d.png";
@@ -38,12 +30,9 @@ class PngSink final : public FrameSink {
       error = "cannot encode '" + name + "' as PNG";
       return false;
     }
-    return WriteFile(name, png.data(), png.size(), error);
+    return WriteWholeFile(name, png.data(), png.size(), error);
   }
-  bool Finish(std::string&) override {
-    runoutputs::KeepAll();
-    return true;
-  }
+  bool Finish(std::string&) override { return true; }
   void Abandon() override { runoutputs::RemoveAll(); }
 
  private:
@@ -59,16 +48,12 @@ class RawFileSink final : public FrameSink {
 
   bool Write(const FrameBuffer& frame, long number, std::string& error) override {
     if (pattern.IsSequence()) {
-      return WriteFile(pattern.Name(number), frame.bytes.data(), frame.bytes.size(), error);
+      return WriteWholeFile(pattern.Name(number), frame.bytes.data(), frame.bytes.size(), error);
     }
     if (!single.IsOpen() && !single.Open(pattern.Name(0), error)) return false;
     return single.Write(frame.bytes.data(), frame.bytes.size(), error);
   }
-  bool Finish(std::string& error) override {
-    if (single.IsOpen() && !single.Commit(error)) return false;
-    runoutputs::KeepAll();
-    return true;
-  }
+  bool Finish(std::string& error) override { return !single.IsOpen() || single.Close(error); }
   void Abandon() override {
     single.Abandon();
     runoutputs::RemoveAll();

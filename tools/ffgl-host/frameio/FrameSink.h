@@ -7,9 +7,10 @@
 #include "frameio/FramePattern.h"
 #include "frameio/FrameQueue.h"
 
-// Where output frames go. Frames arrive top row first. A sink that fails or
-// is abandoned takes back every file it wrote, so a failed run leaves no
-// output behind (a stream cannot be taken back).
+// Where output frames go. Frames arrive top row first. Files wait as the
+// run's temporaries (RunOutputs) until the command commits them; a sink
+// that fails or is abandoned removes them, so a failed run leaves every
+// file as it was (a stream cannot be taken back).
 class FrameSink {
  public:
   virtual ~FrameSink() = default;

@@ -14,17 +14,10 @@ class VideoSink final : public FrameSink {
   bool Write(const FrameBuffer& frame, long, std::string& error) override {
     return writer->Write(frame.bytes.data(), timeOffset + frame.time, frame.duration, error);
   }
-  bool Finish(std::string& error) override {
-    const std::string temporary = writer->TemporaryPath();
-    const bool finished = writer->Finish(error);
-    runoutputs::Discard(temporary);
-    if (finished) runoutputs::KeepAll();
-    return finished;
-  }
+  // The complete file waits, listed, for the run's commit.
+  bool Finish(std::string& error) override { return writer->Close(error); }
   void Abandon() override {
-    const std::string temporary = writer->TemporaryPath();
     writer->Abandon();
-    runoutputs::Discard(temporary);
     runoutputs::RemoveAll();
   }
 
@@ -38,9 +31,12 @@ class VideoSink final : public FrameSink {
 std::unique_ptr<FrameSink> MakeVideoSink(const std::string& path,
                                          const video::WriterSettings& settings, double timeOffset,
                                          bool quiet, std::string& error) {
-  auto writer = video::VideoWriter::Open(path, settings, error);
+  std::unique_ptr<video::VideoWriter> writer;
+  runoutputs::Adopt(path, [&] {
+    writer = video::VideoWriter::Open(path, settings, error);
+    return writer ? writer->TemporaryPath() : std::string();
+  });
   if (!writer) return nullptr;
-  runoutputs::Adopt(writer->TemporaryPath());
   if (!quiet) {
     for (const std::string& note : writer->Notes()) {
       std::fprintf(stderr, "ffgl-host render: note: %s\n", note.c_str());

@@ -13,25 +13,6 @@ namespace {
 
 constexpr std::size_t maxTextLength = 64 * 1024;
 
-// Levenshtein distance; names are at most 16 characters, so the plain
-// quadratic table is all it takes.
-std::size_t EditDistanceIgnoringCase(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = row[j];
-      row[j] = next;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 std::string BoundedText(const char* text, std::size_t limit, bool* terminated) {
@@ -77,17 +58,12 @@ const ParameterDescription* PluginDescription::FindParameter(const std::string& 
     return nullptr;
   }
   std::string names;
-  const ParameterDescription* nearest = nullptr;
-  std::size_t nearestDistance = 0;
+  std::vector<std::string> candidates;
   for (const ParameterDescription& param : parameters) {
     names += (names.empty() ? "" : ", ") + param.name;
-    const std::size_t distance = EditDistanceIgnoringCase(param.name, key);
-    if (nearest == nullptr || distance < nearestDistance) {
-      nearest = &param;
-      nearestDistance = distance;
-    }
+    candidates.push_back(param.name);
   }
-  error += ": did you mean '" + nearest->name + "'? The parameters are " + names;
+  error += ": did you mean '" + cli::Nearest(key, candidates) + "'? The parameters are " + names;
   return nullptr;
 }
 

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <map>
 
-#include <unistd.h>
-
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include "EncoderChoice.h"
+#include "frameio/ExclusiveFiles.h"
 #include "FFmpegSupport.h"
 #include "RgbaConversion.h"
 #include "StreamCopy.h"
@@ -54,11 +53,13 @@ struct VideoWriter::State {
 
 namespace {
 
-std::string TemporaryNameFor(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return directory + "." + base + ".part-" + std::to_string(static_cast<int>(getpid()));
+// FFmpeg opens files by name. The temporary is reopened through its
+// descriptor, so a name swapped meanwhile cannot redirect the bytes.
+int OpenThroughDescriptor(AVIOContext** into, std::FILE* file) {
+  const std::string self = "file:/proc/self/fd/" + std::to_string(fileno(file));
+  const int result = avio_open(into, self.c_str(), AVIO_FLAG_WRITE);
+  std::fclose(file);
+  return result;
 }
 
 AVRational ToAv(Rational value) { return AVRational{value.num, value.den}; }
@@ -119,7 +120,6 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
                                                const WriterSettings& settings, std::string& error) {
   auto s = std::make_unique<State>();
   s->target = path;
-  s->temporary = TemporaryNameFor(path);
   s->settings = settings;
   if (!s->frame || !s->packet) {
     error = "out of memory";
@@ -234,12 +234,17 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
     s->copying = true;
   }
 
-  int result = avio_open(&s->output->pb, s->temporary.c_str(), AVIO_FLAG_WRITE);
-  if (result < 0) {
-    error = "cannot write '" + path + "': " + ErrorText(result);
+  std::FILE* temporary = files::CreateBeside(path, s->temporary);
+  if (temporary == nullptr) {
+    error = "cannot write '" + path + "': " + std::strerror(errno);
     return nullptr;
   }
   s->fileOpen = true;
+  int result = OpenThroughDescriptor(&s->output->pb, temporary);
+  if (result < 0) {
+    s->Fail("cannot write '" + path + "': " + ErrorText(result), error);
+    return nullptr;
+  }
   result = avformat_write_header(s->output, nullptr);
   if (result < 0) {
     s->Fail("cannot write '" + path + "': " + ErrorText(result), error);
@@ -296,6 +301,16 @@ bool VideoWriter::Write(const std::uint8_t* rgba, double time, double duration,
 }
 
 bool VideoWriter::Finish(std::string& error) {
+  if (!Close(error)) return false;
+  if (!files::MoveOver(state->temporary, state->target)) {
+    error = "cannot write '" + state->target + "': " + std::strerror(errno);
+    std::remove(state->temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool VideoWriter::Close(std::string& error) {
   State& s = *state;
   if (s.failed || s.finished) {
     error = "cannot write '" + s.target + "': the writer has stopped";
@@ -309,13 +324,9 @@ bool VideoWriter::Finish(std::string& error) {
   if (result < 0) return s.Fail("cannot write '" + s.target + "': " + ErrorText(result), error);
   result = avio_closep(&s.output->pb);
   if (result < 0) return s.Fail("cannot write '" + s.target + "': " + ErrorText(result), error);
-  if (std::rename(s.temporary.c_str(), s.target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    return s.Fail("cannot write '" + s.target + "': " + reason, error);
-  }
   s.fileOpen = false;
   s.finished = true;
-  s.Abandon();  // frees what is left; the file is in place
+  s.Abandon();  // frees what is left; the file is complete
   return true;
 }
 

@@ -12,9 +12,10 @@
 // Encodes RGBA8 frames with their times into a video file whose container
 // follows the file name (.mp4, .mov, .mkv, .webm, ...), and copies the audio
 // and subtitles of a source file beside them. Everything goes to a temporary
-// file in the target's directory, renamed over the target by Finish: a
-// writer destroyed or abandoned before that, or one that failed, leaves the
-// target as it was and removes the temporary.
+// file in the target's directory, created exclusively under an unguessable
+// name and renamed over the target by Finish: a writer destroyed or
+// abandoned before that, or one that failed, leaves the target as it was
+// and removes the temporary.
 namespace video {
 
 struct WriterSettings {
@@ -65,6 +66,9 @@ class VideoWriter {
   // Drains the encoder, copies the rest of the other streams, closes the
   // file and renames it over the target.
   bool Finish(std::string& error);
+  // Finish without the rename: the complete file stays at TemporaryPath(),
+  // for a caller that puts it in place with other files.
+  bool Close(std::string& error);
 
   // Stops and removes the temporary; the target is left as it was.
   void Abandon();

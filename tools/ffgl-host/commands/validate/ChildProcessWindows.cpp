@@ -7,33 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/ShellQuote.h"
 #include "hosting/WindowsError.h"
 #include "commands/validate/ChildProcess.h"
 
 namespace {
 
 std::string LastError(const char* what) { return std::string(what) + ": " + LastWindowsError(); }
-
-// One argument quoted the way the C runtime splits a command line: quotes
-// around it, backslashes doubled only where a quote follows them.
-std::string Quote(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
-    return argument;
-  }
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, '\\');
-  return quoted + "\"";
-}
 
 std::string ExceptionName(DWORD code) {
   const char* name = "unhandled exception";
@@ -77,8 +57,10 @@ ChildOutcome RunSelf(const std::vector<std::string>& arguments, double timeoutSe
     return outcome;
   }
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  std::string commandLine = Quote(self);
-  for (const std::string& argument : arguments) commandLine += " " + Quote(argument);
+  // Each argument reaches the child as it is: quoted as the C runtime
+  // splits a command line.
+  std::string commandLine = cli::ShellWord(self);
+  for (const std::string& argument : arguments) commandLine += " " + cli::ShellWord(argument);
   commandLine += " --answer " + std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd));
 
   STARTUPINFOA startup{};

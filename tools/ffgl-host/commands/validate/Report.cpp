@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/ShellQuote.h"
 #include "commands/validate/Check.h"
 
 namespace {
@@ -44,11 +45,18 @@ bool IsFailure(ResultStatus status) {
 }
 
 std::string ReplayCommand(const CheckResult& result, const ValidateOptions& options) {
-  const bool plainPath = options.pluginPath.find_first_of(" \t'\"") == std::string::npos;
-  return "ffgl-host validate " + (plainPath ? options.pluginPath : "'" + options.pluginPath + "'") +
-         " --level " + std::to_string(options.level) + " --seed " + std::to_string(result.seed) +
-         " --only " + result.name + (options.strict ? " --strict" : "") +
-         (options.noUnload ? " --no-unload" : "");
+  std::vector<std::string> words = {"ffgl-host",
+                                    "validate",
+                                    options.pluginPath,
+                                    "--level",
+                                    std::to_string(options.level),
+                                    "--seed",
+                                    std::to_string(result.seed),
+                                    "--only",
+                                    result.name};
+  if (options.strict) words.push_back("--strict");
+  if (options.noUnload) words.push_back("--no-unload");
+  return cli::ShellLine(words);
 }
 
 void PrintResultLine(const CheckResult& result, const ValidateOptions& options) {

@@ -24,4 +24,5 @@ void PrintResultLine(const CheckResult& result, const ValidateOptions& options);
 // "N passed, N failed, N skipped, N warnings (N crashed, N timed out)".
 std::string SummaryLine(const std::vector<CheckResult>& results);
 void PrintJson(const std::vector<CheckResult>& results, const ValidateOptions& options);
+// The command line that runs `result`'s check again, quoted for the shell.
 std::string ReplayCommand(const CheckResult& result, const ValidateOptions& options);
