@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs everything a fresh Debian 12 machine needs to build and test every
 # preset. Safe to run again: it only installs what is missing.
+#
+#   install-deps.sh                what main-job.sh and the builds need
+#   install-deps.sh --test-hosts   also the large GUI hosts only tests run
 set -euo pipefail
+
+test_hosts_wanted=false
+for argument in "$@"; do
+  case "$argument" in
+    --test-hosts) test_hosts_wanted=true ;;
+    *) echo "install-deps.sh: unknown option '$argument'" >&2; exit 2 ;;
+  esac
+done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps.sh: run as root (it calls apt-get)" >&2
@@ -44,6 +55,14 @@ windows=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386 xvfb xauth
 )
+# Hosts that load our files and only the tests start; big, so the main job
+# goes without them.
+test_hosts=(
+  # Kdenlive and Shotcut with their frei0r filter descriptions; xdotool
+  # drives their windows under Xvfb.
+  kdenlive kdenlive-data shotcut shotcut-data xdotool
+)
+$test_hosts_wanted || test_hosts=()
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
@@ -51,7 +70,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 missing=()
-for p in "${native[@]}" "${i386[@]}" "${windows[@]}"; do
+for p in "${native[@]}" "${i386[@]}" "${windows[@]}" "${test_hosts[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
