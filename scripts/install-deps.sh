@@ -1,18 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything a fresh Debian 12 machine needs to build and test every
 # preset. Safe to run again: it only installs what is missing.
-#
-#   install-deps.sh                what main-job.sh and the builds need
-#   install-deps.sh --test-hosts   also the large GUI hosts only tests run
 set -euo pipefail
-
-test_hosts_wanted=false
-for argument in "$@"; do
-  case "$argument" in
-    --test-hosts) test_hosts_wanted=true ;;
-    *) echo "install-deps.sh: unknown option '$argument'" >&2; exit 2 ;;
-  esac
-done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps.sh: run as root (it calls apt-get)" >&2
@@ -42,6 +31,9 @@ native=(
   dpkg-dev help2man fakeroot
   # Package tests: Windows version resources, the installed man page, zip contents.
   python3-pefile man-db unzip
+  # Video editors that load the frei0r filter with our descriptions; xdotool
+  # and dbus drive them under Xvfb.
+  kdenlive kdenlive-data shotcut shotcut-data xdotool dbus python3
 )
 i386=(
   gcc-multilib g++-multilib
@@ -55,14 +47,6 @@ windows=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386 xvfb xauth
 )
-# Hosts that load our files and only the tests start; big, so the main job
-# goes without them.
-test_hosts=(
-  # Kdenlive and Shotcut with their frei0r filter descriptions; xdotool
-  # drives their windows under Xvfb.
-  kdenlive kdenlive-data shotcut shotcut-data xdotool
-)
-$test_hosts_wanted || test_hosts=()
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
@@ -70,7 +54,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 missing=()
-for p in "${native[@]}" "${i386[@]}" "${windows[@]}" "${test_hosts[@]}"; do
+for p in "${native[@]}" "${i386[@]}" "${windows[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 # workflow preset of each name: cmake --workflow --preset NAME).
 presets=(linux-x86_64 linux-x86_64-asan linux-i386 windows-x64 windows-x86)
 
-bash scripts/install-deps.sh --test-hosts
+bash scripts/install-deps.sh
 
 started=$(date +%s)
 seconds_since() { echo $(($(date +%s) - $1)); }
