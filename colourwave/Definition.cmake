@@ -62,7 +62,8 @@ function(_definition_reject_unknown json field)
   foreach(i RANGE ${last})
     string(JSON member MEMBER "${json}" ${ARGN} ${i})
     if(NOT member IN_LIST _definition_known)
-      _definition_fail("${field}" "unknown member '${member}' (known: ${_definition_known})")
+      string(REPLACE ";" ", " known "${_definition_known}")
+      _definition_fail("${field}" "unknown member '${member}' (known: ${known})")
     endif()
   endforeach()
 endfunction()
@@ -107,9 +108,6 @@ function(zentrel_read_definition file)
   foreach(i RANGE ${last})
     set(at "parameters[${i}]")
     _definition_get(p "${parameters}" "${at}" OBJECT ${i})
-    set(_definition_known identifier name kind default explanation animates display uniform)
-    _definition_reject_unknown("${p}" "${at}")
-
     # The identifier names the C++ enumerator and the ISF input, so it must
     # be an identifier in both and in CMake's variable names.
     _definition_text(id "${p}" "${at}.identifier" identifier)
@@ -121,6 +119,8 @@ function(zentrel_read_definition file)
     endif()
     list(APPEND identifiers ${id})
     set(at "${at} (${id})")
+    set(_definition_known identifier name kind default explanation animates display uniform)
+    _definition_reject_unknown("${p}" "${at}")
 
     _definition_text(name "${p}" "${at}.name" name)
     # The FreeFrame GL parameter registry keeps a name in 16 bytes, its last a NUL.
