@@ -83,10 +83,13 @@ screenshot() {
     problem "no screenshot"
 }
 
-# The placeholders of a saved project (tests/editors/projects/) filled in
-# for this run: its folder, the clip and the picture size.
-fill_project() {
-  local fixture=$1 output=$2 width=$3 height=$4
-  sed -e "s|@ROOT@|$work|g" -e "s|@CLIP@|clip.mkv|g" \
-    -e "s|@WIDTH@|$width|g" -e "s|@HEIGHT@|$height|g" "$fixture" >"$output"
+# make_project FIXTURE: a home and runtime folder for the editor, a short
+# 640x360 clip, and the saved project (tests/editors/projects/) with its
+# placeholders filled in for this run, as $work/<the fixture's name>.
+make_project() {
+  mkdir -p "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  ffmpeg -v error -f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 50 -c:v ffv1 "$work/clip.mkv"
+  sed -e "s|@ROOT@|$work|g" -e "s|@CLIP@|clip.mkv|g" -e "s|@WIDTH@|640|g" -e "s|@HEIGHT@|360|g" \
+    "$1" >"$work/$(basename "$1")"
 }

@@ -8,6 +8,8 @@
 # falls back to without a description has none). The clip is selected so
 # that the effect's panel shows, and the screen is saved as the screenshot.
 # Usage: kdenlive-opens.sh DESCRIPTION.xml FREI0R_DIR DEFINITION.json PROJECTS_DIR SCREENSHOT.png
+#        kdenlive-opens.sh installed - DEFINITION.json PROJECTS_DIR SCREENSHOT.png
+# ("installed": the .deb's files, found where Kdenlive and MLT look by themselves)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
@@ -15,19 +17,23 @@ description=$1 frei0r_dir=$2 definition=$3 projects=$4 screenshot_file=$5
 
 command -v kdenlive >/dev/null || { echo "kdenlive is not installed (scripts/install-deps.sh)"; exit 77; }
 
-mkdir -p "$work/share/kdenlive/effects" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$description" "$work/share/kdenlive/effects/"
-ffmpeg -v error -f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 50 -c:v ffv1 "$work/clip.mkv"
-fill_project "$projects/zentrelfx.kdenlive" "$work/zentrelfx.kdenlive" 640 360
+data_dirs=/usr/local/share:/usr/share
+frei0r_path=()
+if [ "$description" != installed ]; then
+  mkdir -p "$work/share/kdenlive/effects"
+  cp "$description" "$work/share/kdenlive/effects/"
+  data_dirs="$work/share:$data_dirs"
+  frei0r_path=(FREI0R_PATH="$frei0r_dir")
+fi
+make_project "$projects/zentrelfx.kdenlive"
 
 start_xvfb
 log="$work/kdenlive.log"
 # Kdenlive quits without a session bus: it gets one of its own.
 start_program "$log" env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-  XDG_DATA_DIRS="$work/share:/usr/share" XDG_RUNTIME_DIR="$work/run" \
-  FREI0R_PATH="$frei0r_dir" dbus-run-session -- kdenlive "$work/zentrelfx.kdenlive"
+  XDG_DATA_DIRS="$data_dirs" XDG_RUNTIME_DIR="$work/run" "${frei0r_path[@]}" \
+  dbus-run-session -- kdenlive "$work/zentrelfx.kdenlive"
 
 project_window() { window=$(window_titled '^zentrelfx / '); [ -n "$window" ]; }
 wait_for ${KDENLIVE_WAIT:-180} "Kdenlive window with the project" project_window

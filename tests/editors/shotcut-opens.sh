@@ -9,38 +9,45 @@
 # broken ui.qml leaves the panel empty and the log silent), so once the clip
 # is selected and the filter's panel shown, the screenshot must show one
 # slider per number of the definition.
-# Usage: shotcut-opens.sh FILTER_DIR FREI0R_DIR PROJECTS_DIR DEFINITION.json SCREENSHOT.png
+# Usage: shotcut-opens.sh FILTER_DIR FREI0R_DIR DEFINITION.json PROJECTS_DIR SCREENSHOT.png
+#        shotcut-opens.sh installed - DEFINITION.json PROJECTS_DIR SCREENSHOT.png
+# ("installed": the .deb's files, found where Shotcut and MLT look by themselves)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
-filter=$1 frei0r_dir=$2 projects=$3 definition=$4 screenshot_file=$5
+filter=$1 frei0r_dir=$2 definition=$3 projects=$4 screenshot_file=$5
 
 shotcut=$(command -v shotcut) || { echo "shotcut is not installed (scripts/install-deps.sh)"; exit 77; }
 
-prefix="$work/prefix"
-mkdir -p "$prefix/bin" "$prefix/share/shotcut/qml/filters"
-cp "$shotcut" "$prefix/bin/"
-for entry in /usr/share/shotcut/*; do
-  [ "$(basename "$entry")" = qml ] || ln -s "$entry" "$prefix/share/shotcut/"
-done
-for entry in /usr/share/shotcut/qml/*; do
-  [ "$(basename "$entry")" = filters ] || ln -s "$entry" "$prefix/share/shotcut/qml/"
-done
-for entry in /usr/share/shotcut/qml/filters/*; do
-  ln -s "$entry" "$prefix/share/shotcut/qml/filters/"
-done
-cp -r "$filter" "$prefix/share/shotcut/qml/filters/zentrelfx"
+program=$shotcut
+frei0r_path=()
+if [ "$filter" != installed ]; then
+  prefix="$work/prefix"
+  mkdir -p "$prefix/bin" "$prefix/share/shotcut/qml/filters"
+  cp "$shotcut" "$prefix/bin/"
+  program="$prefix/bin/shotcut"
+  for entry in /usr/share/shotcut/*; do
+    [ "$(basename "$entry")" = qml ] || ln -s "$entry" "$prefix/share/shotcut/"
+  done
+  for entry in /usr/share/shotcut/qml/*; do
+    [ "$(basename "$entry")" = filters ] || ln -s "$entry" "$prefix/share/shotcut/qml/"
+  done
+  # An installed zentrelfx folder (the .deb's) gives way to the one under test.
+  for entry in /usr/share/shotcut/qml/filters/*; do
+    [ "$(basename "$entry")" = zentrelfx ] || ln -s "$entry" "$prefix/share/shotcut/qml/filters/"
+  done
+  cp -r "$filter" "$prefix/share/shotcut/qml/filters/zentrelfx"
+  frei0r_path=(FREI0R_PATH="$frei0r_dir")
+fi
 
-mkdir -p "$work/home" "$work/appdata" "$work/run"
-chmod 700 "$work/run"
-ffmpeg -v error -f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 50 -c:v ffv1 "$work/clip.mkv"
-fill_project "$projects/zentrelfx.mlt" "$work/zentrelfx.mlt" 640 360
+mkdir -p "$work/appdata"
+make_project "$projects/zentrelfx.mlt"
 
 start_xvfb
 log="$work/appdata/shotcut-log.txt"
 start_program "$work/shotcut.out" env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  XDG_RUNTIME_DIR="$work/run" FREI0R_PATH="$frei0r_dir" \
-  "$prefix/bin/shotcut" --appdata "$work/appdata" "$work/zentrelfx.mlt"
+  XDG_RUNTIME_DIR="$work/run" "${frei0r_path[@]}" \
+  "$program" --appdata "$work/appdata" "$work/zentrelfx.mlt"
 
 project_window() { window=$(window_titled '^zentrelfx.mlt - Shotcut'); [ -n "$window" ]; }
 wait_for 120 "Shotcut window with the project" project_window
