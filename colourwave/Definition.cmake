@@ -6,6 +6,8 @@
 #
 #   include(Definition.cmake)
 #   zentrel_read_definition(<effect.json>)
+# or, in a generator run as cmake -DDEFINITION=<effect.json> ... -P:
+#   zentrel_generator_reads_definition(<generator> <usage> <variable it needs>...)
 #
 # sets, in the caller's scope:
 #   EFFECT_NAME, EFFECT_EXPLANATION, EFFECT_AUTHOR, EFFECT_KEYWORDS
@@ -208,3 +210,14 @@ function(zentrel_read_definition file)
   endforeach()
   set(EFFECT_PARAMETERS "${identifiers}" PARENT_SCOPE)
 endfunction()
+
+# A generator's start: the -D variables it needs, or its usage; then the
+# definition named by -DDEFINITION.
+macro(zentrel_generator_reads_definition generator usage)
+  foreach(_needed DEFINITION ${ARGN})
+    if(NOT ${_needed})
+      message(FATAL_ERROR "${generator}: give ${usage}")
+    endif()
+  endforeach()
+  zentrel_read_definition("${DEFINITION}")
+endmacro()

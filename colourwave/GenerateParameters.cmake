@@ -7,10 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Definition.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WriteGenerated.cmake)
 
-if(NOT DEFINITION OR NOT OUTPUT)
-  message(FATAL_ERROR "GenerateParameters: give -DDEFINITION=<effect.json> -DOUTPUT=<Parameters.h>")
-endif()
-zentrel_read_definition("${DEFINITION}")
+zentrel_generator_reads_definition(GenerateParameters "-DDEFINITION=<effect.json> -DOUTPUT=<Parameters.h>" OUTPUT)
 
 # A C++ string literal of a checked one-line text.
 function(cxx_string out text)

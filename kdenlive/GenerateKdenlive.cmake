@@ -11,10 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/Definition.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/WriteGenerated.cmake)
 
-if(NOT DEFINITION OR NOT OUTPUT)
-  message(FATAL_ERROR "GenerateKdenlive: give -DDEFINITION=<effect.json> -DOUTPUT=<file.xml>")
-endif()
-zentrel_read_definition("${DEFINITION}")
+zentrel_generator_reads_definition(GenerateKdenlive "-DDEFINITION=<effect.json> -DOUTPUT=<file.xml>" OUTPUT)
 
 function(xml_text out text)
   string(REPLACE "&" "&amp;" text "${text}")

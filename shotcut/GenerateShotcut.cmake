@@ -11,10 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/Definition.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/WriteGenerated.cmake)
 
-if(NOT DEFINITION OR NOT OUTPUT_DIR)
-  message(FATAL_ERROR "GenerateShotcut: give -DDEFINITION=<effect.json> -DOUTPUT_DIR=<folder>")
-endif()
-zentrel_read_definition("${DEFINITION}")
+zentrel_generator_reads_definition(GenerateShotcut "-DDEFINITION=<effect.json> -DOUTPUT_DIR=<folder>" OUTPUT_DIR)
 
 # A single-quoted QML (JavaScript) string of a checked one-line text.
 function(qml_string out text)
