@@ -78,6 +78,21 @@ click_at() {
   xdotool mousemove --sync "$1" "$2" click 1
 }
 
+# click_until X Y SECONDS DESCRIPTION COMMAND...: clicks the point until
+# COMMAND succeeds. A busy machine may still be laying out the window when the
+# first click comes; clicking the same control again changes nothing more.
+click_until() {
+  local x=$1 y=$2 seconds=$3 what=$4
+  shift 4
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    kill -0 -- "-$program_group" 2>/dev/null || problem "the program ended while waiting for $what"
+    [ "$SECONDS" -lt "$deadline" ] || problem "no $what after $seconds s of clicking at $x,$y"
+    click_at "$x" "$y"
+    sleep 3
+  done
+}
+
 screenshot() {
   ffmpeg -v error -y -f x11grab -video_size 1600x1000 -i "$DISPLAY" -frames:v 1 "$1" ||
     problem "no screenshot"

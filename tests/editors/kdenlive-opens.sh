@@ -42,8 +42,7 @@ fill_screen "$window"
 wait_for 120 "clips in the timeline" grep -q 'qml: loaded clip' "$log"
 sleep 3
 # The clip starts the first track: just right of the track headers.
-click_at 175 540
-wait_for 60 "the effect's panel" grep -q 'SHOW KEYFRAMES' "$log"
+click_until 175 540 90 "the effect's panel" grep -q 'SHOW KEYFRAMES' "$log"
 sleep 3
 screenshot "$screenshot_file"
 

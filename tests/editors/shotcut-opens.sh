@@ -57,11 +57,20 @@ fill_screen "$window"
 sleep 3
 # The clip starts the first video track, right of the track headers; then the
 # toolbar's Filters button shows the selected clip's filters.
-click_at 165 858
-wait_for 30 "the clip selected" grep -q 'Changing selection to (QPoint(0,0))' "$log"
+click_until 165 858 90 "the clip selected" grep -q 'Changing selection to (QPoint(0,0))' "$log"
+numbers=$(python3 -c 'import json, sys
+print(sum(1 for p in json.load(open(sys.argv[1]))["parameters"] if p["kind"] == "number"))' "$definition")
+# The panel's slider column in this layout, and the fill colour of Shotcut's
+# default palette.
+sliders_shown() {
+  screenshot "$screenshot_file"
+  sliders=$(python3 "$here/slider_rows.py" "$screenshot_file" 80 320 440 260 23,92,118)
+  [ "$sliders" -eq "$numbers" ]
+}
+# The button shows and hides the panel: it is clicked once, the panel waited for.
 click_at 795 52
-sleep 5
-screenshot "$screenshot_file"
+wait_for 60 "slider per number in the filter's panel (last screenshot: $screenshot_file)" \
+  sliders_shown
 
 # QML reports name the file, and Shotcut logs them as warnings.
 ours="filters/zentrelfx/"
@@ -71,11 +80,4 @@ fi
 if grep -n -i -E 'qml.*(error|warning)|(error|warning).*qml' "$log" | grep -i zentrelfx; then
   problem "Shotcut logged QML errors about ZentrelFx (lines above)"
 fi
-numbers=$(python3 -c 'import json, sys
-print(sum(1 for p in json.load(open(sys.argv[1]))["parameters"] if p["kind"] == "number"))' "$definition")
-# The panel's slider column in this layout, and the fill colour of Shotcut's
-# default palette.
-sliders=$(python3 "$here/slider_rows.py" "$screenshot_file" 80 320 440 260 23,92,118)
-[ "$sliders" -eq "$numbers" ] ||
-  problem "the filter's panel shows $sliders sliders, the definition has $numbers numbers (see $screenshot_file)"
 echo "Shotcut opened the project with ZentrelFx, its panel with $sliders sliders; screenshot $screenshot_file"
