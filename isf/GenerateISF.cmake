@@ -1,6 +1,7 @@
 # Writes ZentrelFx.fs, the effect as an ISF 2 filter, from the fragment
-# source that the FreeFrame GL plug-in compiles and from the parameter table,
-# so that the two forms of the effect cannot drift apart.
+# source that the FreeFrame GL plug-in compiles and from the effect's
+# definition (colourwave/effect.json: the parameters and which uniform
+# carries each), so that the two forms of the effect cannot drift apart.
 #
 #   cmake -DOUTPUT=ZentrelFx.fs [-DVERSION=x.y.z] [-DSOURCE_DIR=<repo>] -P GenerateISF.cmake
 #
@@ -17,6 +18,8 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 set(definition_dir "${SOURCE_DIR}/colourwave/include/colourwave")
+include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/Definition.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/WriteGenerated.cmake)
 
 function(fail what)
   message(FATAL_ERROR "GenerateISF: ${what}")
@@ -43,28 +46,17 @@ endif()
 string(SUBSTRING "${fragment}" 0 ${fragment_end} fragment)
 string(STRIP "${fragment}" fragment)
 
-# --- The parameters, in index order: identifier (the ISF input's name, a
-# GLSL identifier), display name (its label), kind and default.
-file(READ "${definition_dir}/Parameters.h" parameters_header)
-string(REGEX MATCHALL "\\{([A-Za-z]+), \"([^\"]+)\", ParamKind::([A-Za-z]+), ([-0-9.]+)f,"
-       entries "${parameters_header}")
-list(LENGTH entries entry_count)
-if(NOT entry_count EQUAL 9)
-  fail("expected 9 parameters in Parameters.h, found ${entry_count}")
-endif()
-set(input_names "")
+# --- The parameters, in index order, from the effect's definition: the
+# identifier is the ISF input's name (a GLSL identifier), the name its label.
+zentrel_read_definition("${SOURCE_DIR}/colourwave/effect.json")
 set(inputs_json "")
-foreach(entry IN LISTS entries)
-  string(REGEX MATCH "\\{([A-Za-z]+), \"([^\"]+)\", ParamKind::([A-Za-z]+), ([-0-9.]+)f," _ "${entry}")
-  set(name "${CMAKE_MATCH_1}")
-  set(label "${CMAKE_MATCH_2}")
-  set(kind "${CMAKE_MATCH_3}")
-  set(default "${CMAKE_MATCH_4}")
-  list(APPEND input_names ${name})
-  if(kind STREQUAL "Number")
+foreach(id IN LISTS EFFECT_PARAMETERS)
+  set(label "${P_${id}_NAME}")
+  set(default "${P_${id}_DEFAULT}")
+  if(P_${id}_KIND STREQUAL "number")
     string(APPEND inputs_json ",
-    {\"NAME\": \"${name}\", \"LABEL\": \"${label}\", \"TYPE\": \"float\", \"DEFAULT\": ${default}, \"MIN\": 0.0, \"MAX\": 1.0}")
-  elseif(kind STREQUAL "Switch")
+    {\"NAME\": \"${id}\", \"LABEL\": \"${label}\", \"TYPE\": \"float\", \"DEFAULT\": ${default}, \"MIN\": 0.0, \"MAX\": 1.0}")
+  else()
     # Only a value from 1 up to 2 switches the plug-in on, so a switch that
     # is off at its default starts as false.
     if(default GREATER_EQUAL 1 AND default LESS 2)
@@ -73,25 +65,19 @@ foreach(entry IN LISTS entries)
       set(on false)
     endif()
     string(APPEND inputs_json ",
-    {\"NAME\": \"${name}\", \"LABEL\": \"${label}\", \"TYPE\": \"bool\", \"DEFAULT\": ${on}, \"MIN\": 0, \"MAX\": 1}")
-  else()
-    fail("parameter ${name} has a kind this script does not know: ${kind}")
-  endif()
-endforeach()
-foreach(needed Speed Phase Frequence Saturation RGBDecal Amplitude Range Threshold ProcessAlpha)
-  if(NOT needed IN_LIST input_names)
-    fail("Parameters.h has no parameter ${needed}")
+    {\"NAME\": \"${id}\", \"LABEL\": \"${label}\", \"TYPE\": \"bool\", \"DEFAULT\": ${on}, \"MIN\": 0, \"MAX\": 1}")
   endif()
 endforeach()
 
 # Replaces every occurrence of the identifier `word` (not part of a longer
 # name, not a member after a dot) and reports how many there were.
-set(id "A-Za-z0-9_")
+set(identifier_chars "A-Za-z0-9_")
 function(replace_word var word replacement count_var)
   set(text "${${var}}")
   set(count 0)
-  while(text MATCHES "(^|[^${id}.])${word}([^${id}]|$)")
-    string(REGEX REPLACE "(^|[^${id}.])${word}([^${id}]|$)" "\\1${replacement}\\2" text "${text}")
+  set(c "${identifier_chars}")
+  while(text MATCHES "(^|[^${c}.])${word}([^${c}]|$)")
+    string(REGEX REPLACE "(^|[^${c}.])${word}([^${c}]|$)" "\\1${replacement}\\2" text "${text}")
     math(EXPR count "${count} + 1")
   endwhile()
   set(${var} "${text}" PARENT_SCOPE)
@@ -110,19 +96,27 @@ endfunction()
 # The host declares every input as a uniform of its name; a function or
 # variable of the source with the same name (the Saturation helper) is
 # renamed out of its way.
-foreach(name IN LISTS input_names)
+foreach(name IN LISTS EFFECT_PARAMETERS)
   replace_word(fragment ${name} "wave${name}" _)
 endforeach()
 
-# The plug-in's uniforms are the host's inputs here: their declarations go.
-# (Matched without their ';', which would split a CMake list.)
+# The plug-in's uniforms are the host's inputs here: their declarations go,
+# and each must be one this script knows how to feed. (Matched without
+# their ';', which would split a CMake list.)
+set(host_uniforms inputTexture resolution)
+set(known_uniforms ${host_uniforms})
+foreach(id IN LISTS EFFECT_PARAMETERS)
+  string(REGEX REPLACE "\\..*" "" uniform "${P_${id}_UNIFORM}")
+  list(APPEND known_uniforms ${uniform})
+endforeach()
 string(REGEX MATCHALL "uniform [a-zA-Z0-9]+ [A-Za-z0-9_]+" declarations "${fragment}")
-set(known_uniforms inputTexture paramV1 paramV2 paramV3 param1 mode time resolution)
 foreach(declaration IN LISTS declarations)
-  string(REGEX REPLACE "uniform [a-zA-Z0-9]+ " "" uniform "${declaration}")
+  string(REGEX REPLACE "uniform ([a-zA-Z0-9]+) " "" uniform "${declaration}")
+  string(REGEX REPLACE "uniform ([a-zA-Z0-9]+) .*" "\\1" type "${declaration}")
   if(NOT uniform IN_LIST known_uniforms)
-    fail("uniform '${uniform}' has no ISF counterpart in this script")
+    fail("uniform '${uniform}' has no ISF counterpart: no parameter of colourwave/effect.json names it")
   endif()
+  set(type_of_${uniform} ${type})
   string(REGEX REPLACE "${declaration};[ \t]*\n?" "" fragment "${fragment}")
 endforeach()
 
@@ -131,26 +125,40 @@ endforeach()
 # which knows the image's placement and orientation in the host.
 replace_required(fragment "gl_TexCoord[0].st" "isf_FragNormCoord")
 replace_required(fragment "texture2D(inputTexture, " "IMG_NORM_PIXEL(inputImage, ")
-
-# Two-component uniforms, component by component, as the plug-in fills them.
-foreach(pair "paramV1.x=Phase" "paramV1.y=Frequence" "paramV2.x=Saturation"
-        "paramV2.y=RGBDecal" "paramV3.x=Amplitude" "paramV3.y=Range")
-  string(REPLACE "=" ";" pair "${pair}")
-  list(GET pair 0 member)
-  list(GET pair 1 input)
-  replace_required(fragment "${member}" "${input}")
-endforeach()
-replace_word(fragment param1 Threshold n)
 replace_word(fragment resolution RENDERSIZE _)
-# The plug-in sums speed factor x frame time from frame to frame; ISF keeps
-# no float state between frames, so the phase is the factor times TIME.
-replace_word(fragment time "(SpeedFactor(Speed) * TIME)" n_time)
-# The switch arrives as a bool: 0 or 1, which is what the plug-in's
-# truncation makes of the values a switch sends.
-replace_word(fragment mode "int(ProcessAlpha)" n_mode)
-if(n_time EQUAL 0 OR n_mode EQUAL 0)
-  fail("the fragment source no longer reads time and mode")
-endif()
+
+# Each parameter where the definition says the plug-in puts it.
+foreach(id IN LISTS EFFECT_PARAMETERS)
+  set(uniform "${P_${id}_UNIFORM}")
+  set(where "parameter ${id} (uniform ${uniform} in colourwave/effect.json)")
+  if(uniform STREQUAL "time")
+    # The plug-in sums speed factor x frame time from frame to frame; ISF
+    # keeps no float state between frames, so the phase is the factor times
+    # TIME.
+    if(NOT P_${id}_KIND STREQUAL "number")
+      fail("${where}: only a number can drive the clock")
+    endif()
+    set(value "(SpeedFactor(${id}) * TIME)")
+  elseif(P_${id}_KIND STREQUAL "switch")
+    # The switch arrives as a bool: 0 or 1, which is what the plug-in's
+    # truncation makes of the values a switch sends.
+    if(NOT DEFINED type_of_${uniform} OR NOT type_of_${uniform} MATCHES "^(int|float)$")
+      fail("${where}: a switch needs an int or float uniform of that name in the fragment source")
+    endif()
+    set(value "${type_of_${uniform}}(${id})")
+  else()
+    set(value "${id}")
+  endif()
+  if(uniform MATCHES "\\.")
+    # One component of a two-component uniform, as the plug-in fills it.
+    replace_required(fragment "${uniform}" "${value}")
+  else()
+    replace_word(fragment ${uniform} "${value}" n)
+    if(n EQUAL 0)
+      fail("${where}: the fragment source no longer reads '${uniform}'")
+    endif()
+  endif()
+endforeach()
 
 foreach(uniform IN LISTS known_uniforms)
   replace_word(fragment ${uniform} "" left)
@@ -172,8 +180,8 @@ float SpeedFactor(float speed)
 ]=])
 
 set(shader "/*{
-  \"DESCRIPTION\": \"ZentrelFx ${VERSION}: every colour channel through a sine wave that runs over time, after re-saturation and a red/blue split, optionally limited to bright areas by a soft mask\",
-  \"CREDIT\": \"ZentrelFx\",
+  \"DESCRIPTION\": \"${EFFECT_NAME} ${VERSION}: every colour channel through a sine wave that runs over time, after re-saturation and a red/blue split, optionally limited to bright areas by a soft mask\",
+  \"CREDIT\": \"${EFFECT_AUTHOR}\",
   \"ISFVSN\": \"2.0\",
   \"VSN\": \"${VERSION}\",
   \"CATEGORIES\": [\"Color Effect\", \"Stylize\"],
@@ -189,10 +197,4 @@ ${speed_factor}
 ${fragment}
 ")
 
-get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
-if(output_dir)
-  file(MAKE_DIRECTORY "${output_dir}")
-endif()
-# Whole or not at all: write beside it, then rename.
-file(WRITE "${OUTPUT}.part" "${shader}")
-file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+zentrel_write_generated("${OUTPUT}" "${shader}")

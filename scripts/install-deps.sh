@@ -52,6 +52,9 @@ native=(
   dpkg-dev help2man fakeroot
   # Package tests: Windows version resources, the installed man page, zip contents.
   python3-pefile man-db unzip
+  # Video editors that load the frei0r filter with our descriptions; xdotool
+  # and dbus drive them under Xvfb.
+  kdenlive kdenlive-data shotcut shotcut-data xdotool dbus python3
 )
 i386=(
   gcc-multilib g++-multilib

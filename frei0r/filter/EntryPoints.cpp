@@ -27,17 +27,15 @@ void f0r_deinit() {}
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   if (info == nullptr) return;
-  info->name = "ZentrelFx";
-  info->author = "ZentrelFx";
+  info->name = colourwave::effectName;
+  info->author = colourwave::effectAuthor;
   info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
   info->color_model = F0R_COLOR_MODEL_RGBA8888;
   info->frei0r_version = FREI0R_MAJOR_VERSION;
   info->major_version = ZENTREL_VERSION_MAJOR;
   info->minor_version = ZENTREL_VERSION_MINOR;
   info->num_params = static_cast<int>(colourwave::paramCount);
-  info->explanation =
-      "Colour wave: every channel through a sine wave that runs with time, limited to bright "
-      "areas by a soft threshold if asked";
+  info->explanation = colourwave::effectExplanation;
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int param_index) {

@@ -1,8 +1,10 @@
 # isf/GenerateISF.cmake refuses a fragment source it cannot translate
-# faithfully: each case edits a copy of the real definition, and the
-# generator must stop with its message and leave no shader behind.
+# faithfully, or one that the effect's definition does not describe: each
+# case edits a copy of the real GLSL or definition, and the generator must
+# stop with its message and leave no shader behind.
 #   cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P GeneratorRefusesTest.cmake
-set(definition colourwave/include/colourwave)
+set(glsl colourwave/include/colourwave/GLSL.h)
+set(definition colourwave/effect.json)
 set(failures 0)
 
 function(expect_refusal name find replacement expected)
@@ -10,17 +12,15 @@ function(expect_refusal name find replacement expected)
   set(root "${WORK_DIR}/${dir_name}")
   file(REMOVE_RECURSE "${root}")
   file(COPY "${SOURCE_DIR}/CMakeLists.txt" DESTINATION "${root}")
-  file(COPY "${SOURCE_DIR}/${definition}/GLSL.h" "${SOURCE_DIR}/${definition}/Parameters.h"
-       DESTINATION "${root}/${definition}")
   set(edited FALSE)
-  foreach(header GLSL.h Parameters.h)
-    file(READ "${root}/${definition}/${header}" text)
+  foreach(source ${glsl} ${definition})
+    file(READ "${SOURCE_DIR}/${source}" text)
     string(FIND "${text}" "${find}" at)
     if(at GREATER_EQUAL 0)
       string(REPLACE "${find}" "${replacement}" text "${text}")
-      file(WRITE "${root}/${definition}/${header}" "${text}")
       set(edited TRUE)
     endif()
+    file(WRITE "${root}/${source}" "${text}")
   endforeach()
   if(NOT edited)
     message(SEND_ERROR "${name}: the definition no longer contains '${find}'; update this case")
@@ -49,10 +49,15 @@ expect_refusal("a whole vec2 uniform" "float t = paramV1.x"
   "float t = length(paramV1) + paramV1.x" "'paramV1' is still used")
 expect_refusal("another texel fetch" "texture2D(inputTexture, uv)"
   "texture2DProj(inputTexture, vec3(uv, 1.0))" "no longer contains 'texture2D(inputTexture, '")
-expect_refusal("no clock" "+ t + time)" "+ t)" "no longer reads time and mode")
-expect_refusal("a parameter too many" "{ProcessAlpha, \"Process Alpha\""
-  "{Extra, \"Extra\", ParamKind::Number, 0.5f, \"x\"},\n    {ProcessAlpha, \"Process Alpha\""
-  "expected 9 parameters")
+expect_refusal("no clock" "+ t + time)" "+ t)" "the fragment source no longer reads 'time'")
+expect_refusal("a parameter the program never reads" "    {\n      \"identifier\": \"ProcessAlpha\""
+  "    {\"identifier\": \"Extra\", \"name\": \"Extra\", \"kind\": \"number\", \"default\": \"0.5\",
+     \"explanation\": \"x\", \"animates\": true, \"uniform\": \"extra\",
+     \"display\": {\"scale\": 1, \"decimals\": 1, \"suffix\": \"\"}},
+    {\n      \"identifier\": \"ProcessAlpha\""
+  "the fragment source no longer reads 'extra'")
+expect_refusal("a uniform no parameter names" "\"uniform\": \"param1\"" "\"uniform\": \"param2\""
+  "uniform 'param1' has no ISF counterpart")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) failed")

@@ -86,6 +86,18 @@ MANWIDTH=80 man ffgl-host 2>/dev/null | grep -q 'ffgl-host' || problem "man ffgl
 if [ "$frei0r_built" = 1 ]; then
   frei0r_run || problem "ffmpeg -vf frei0r=zentrelfx fails with no FREI0R_PATH: $(cat "$work/ffmpeg.log")"
   note "ffmpeg -vf frei0r=zentrelfx runs with no FREI0R_PATH"
+  # The editors find the filter and its descriptions where the package put them.
+  editors="$(dirname "$0")/../editors"
+  definition="$(dirname "$0")/../../colourwave/effect.json"
+  for editor in kdenlive shotcut; do
+    if command -v "$editor" >/dev/null; then
+      bash "$editors/$editor-opens.sh" installed - "$definition" "$editors/projects" "$work/$editor.png" \
+        >"$work/$editor.log" 2>&1 || problem "$editor with the installed package: $(cat "$work/$editor.log")"
+      note "$(tail -n 1 "$work/$editor.log")"
+    else
+      note "$editor is not installed: not tried"
+    fi
+  done
 else
   note "no frei0r filter in this build: ffmpeg not tried"
 fi

@@ -61,6 +61,9 @@ expected=(
 if [ "$frei0r_built" = 1 ]; then
   # Where ffmpeg, MLT and GStreamer all look without FREI0R_PATH.
   expected+=(usr/lib/frei0r-1/zentrelfx.so)
+  # Its descriptions, where Kdenlive and Shotcut look for them.
+  expected+=(usr/share/kdenlive/effects/frei0r_zentrelfx.xml
+    usr/share/shotcut/qml/filters/zentrelfx/meta.qml usr/share/shotcut/qml/filters/zentrelfx/ui.qml)
 fi
 for path in "${expected[@]}"; do
   grep -qxF "$path" "$work/deb.list" || problem "the .deb lacks $path"
