@@ -4,8 +4,8 @@
 #define HWY_TARGET_INCLUDE "kernel/ColourWaveKernel.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
-#include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
+#include "kernel/ByteTables-inl.h"
 #include "kernel/ColourWaveKernel.h"
 #include "kernel/WavePixels-inl.h"
 
@@ -26,39 +26,42 @@ using DI = hn::RebindToSigned<DF>;
 using VF = hn::Vec<DF>;
 using VU = hn::Vec<DU>;
 
-HWY_INLINE VF ChannelToFloat(VU pixel, int shift, VF inverse255) {
+// A channel's byte, already in the low 8 bits of each lane, as the texel a
+// GL fetch gives: byte / 255.
+HWY_INLINE VF ByteToFloat(VU byte) {
   const DF df;
-  const DI di;
-  const VU byte = hn::And(hn::ShiftRightSame(pixel, shift), hn::Set(DU(), 0xFFu));
-  return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, byte)), inverse255);
+  return hn::Mul(hn::ConvertTo(df, hn::BitCast(DI(), byte)), hn::Set(df, 1.0f / 255.0f));
 }
 
 // Clamp to [0, 1] and round to the nearest of 256 steps, as a GL RGBA8
-// framebuffer stores a colour. NaN, which has no such step, becomes 0: Max
-// answers its second operand for a NaN on x86 and in Highway's scalar code,
-// and the tests hold every instruction set to it.
-HWY_INLINE VU ChannelToByte(VF x, int shift) {
+// framebuffer stores a colour; the step comes back in the low 8 bits of
+// the lane, above them the bits of 1.5 * 2^23, whose float rounding put it
+// there (cheaper than a conversion, which checks for overflow that clamped
+// values cannot have). NaN, which has no step, becomes 0: Max answers its
+// second operand for a NaN on x86 and in Highway's scalar code, and the
+// tests hold every instruction set to it.
+HWY_INLINE VU FloatToStep(VF x) {
   const DF df;
-  const DU du;
   x = hn::Min(hn::Max(x, hn::Zero(df)), hn::Set(df, 1.0f));
-  const VU byte = hn::BitCast(du, hn::NearestInt(hn::Mul(x, hn::Set(df, 255.0f))));
-  return hn::ShiftLeftSame(byte, shift);
+  return hn::BitCast(DU(), hn::MulAdd(x, hn::Set(df, 255.0f), hn::Set(df, 12582912.0f)));
 }
 
 template <bool kMasked, bool kWaveAlpha, OutputMix kMix>
 HWY_INLINE void WaveBlock8(const WaveConstants<DF>& k, const std::uint8_t* in, std::uint8_t* out) {
   const DF df;
   const DU du;
-  const VF inverse255 = hn::Set(df, 1.0f / 255.0f);
+  const VU low = hn::Set(du, 0xFFu);
   const VU pixel = hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(in));
-  VF r = ChannelToFloat(pixel, 0, inverse255);
-  VF g = ChannelToFloat(pixel, 8, inverse255);
-  VF b = ChannelToFloat(pixel, 16, inverse255);
-  VF a = ChannelToFloat(pixel, 24, inverse255);
+  VF r = ByteToFloat(hn::And(pixel, low));
+  VF g = ByteToFloat(hn::And(hn::ShiftRight<8>(pixel), low));
+  VF b = ByteToFloat(hn::And(hn::ShiftRight<16>(pixel), low));
+  VF a = ByteToFloat(hn::ShiftRight<24>(pixel));
   WavePixels<kMasked, kWaveAlpha, kMix>(df, k, r, g, b, a);
-  const VU packed = hn::Or(hn::Or(ChannelToByte(r, 0), ChannelToByte(g, 8)),
-                           hn::Or(ChannelToByte(b, 16), ChannelToByte(a, 24)));
-  hn::StoreU(packed, du, reinterpret_cast<std::uint32_t*>(out));
+  // Shifts left push the bits above each step out of the pixel.
+  const VU rg = hn::Or(hn::And(FloatToStep(r), low),
+                       hn::And(hn::ShiftLeft<8>(FloatToStep(g)), hn::Set(du, 0xFF00u)));
+  const VU ba = hn::Or(hn::ShiftLeft<16>(FloatToStep(b)), hn::ShiftLeft<24>(FloatToStep(a)));
+  hn::StoreU(hn::Or(rg, ba), du, reinterpret_cast<std::uint32_t*>(out));
 }
 
 template <bool kMasked, bool kWaveAlpha, OutputMix kMix>
@@ -143,9 +146,32 @@ struct FloatLoop {
   }
 };
 
-void WaveRgba8Target(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t* out,
+void PlanRgba8Target(const WaveFrame& frame, Rgba8Plan& plan) {
+  plan.frame = frame;
+  plan.byTable = ChannelsIndependent(frame);
+  if (!plan.byTable) return;
+  // Pixel i holds byte i in every channel, so its output holds each
+  // channel's table entry i.
+  std::uint8_t bytes[256 * 4];
+  for (std::size_t i = 0; i < 256; ++i) std::memset(bytes + 4 * i, static_cast<int>(i), 4);
+  ForFrame<Rgba8Loop>(frame, bytes, bytes, 256);
+  plan.alphaKept = true;
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      plan.table[c][i] = bytes[4 * i + c];
+      plan.placed[c][i] = static_cast<std::uint32_t>(bytes[4 * i + c]) << (8 * c);
+    }
+    plan.alphaKept = plan.alphaKept && bytes[4 * i + 3] == i;
+  }
+}
+
+void WaveRgba8Target(const Rgba8Plan& plan, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t pixels) {
-  ForFrame<Rgba8Loop>(frame, in, out, pixels);
+  if (plan.byTable) {
+    ApplyByteTables(plan, in, out, pixels);
+  } else {
+    ForFrame<Rgba8Loop>(plan.frame, in, out, pixels);
+  }
 }
 
 void WaveRgbaFloatTarget(const WaveFrame& frame, const float* in, float* out, std::size_t pixels) {
@@ -161,13 +187,25 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zentrelfx {
 
+HWY_EXPORT(PlanRgba8Target);
 HWY_EXPORT(WaveRgba8Target);
 HWY_EXPORT(WaveRgbaFloatTarget);
 HWY_EXPORT(TargetName);
 
+void PlanRgba8(const WaveFrame& frame, Rgba8Plan& plan) {
+  HWY_DYNAMIC_DISPATCH(PlanRgba8Target)(frame, plan);
+}
+
+void WaveRgba8(const Rgba8Plan& plan, const std::uint8_t* in, std::uint8_t* out,
+               std::size_t pixels) {
+  HWY_DYNAMIC_DISPATCH(WaveRgba8Target)(plan, in, out, pixels);
+}
+
 void WaveRgba8(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t* out,
                std::size_t pixels) {
-  HWY_DYNAMIC_DISPATCH(WaveRgba8Target)(frame, in, out, pixels);
+  Rgba8Plan plan;
+  PlanRgba8(frame, plan);
+  WaveRgba8(plan, in, out, pixels);
 }
 
 void WaveRgbaFloat(const WaveFrame& frame, const float* in, float* out, std::size_t pixels) {
