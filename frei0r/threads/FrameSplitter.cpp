@@ -1,6 +1,7 @@
 #include "FrameSplitter.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "kernel/ColourWaveKernel.h"
 
@@ -15,6 +16,17 @@ struct Split {
   std::size_t partPixels;
 };
 
+// Frames being computed in this process right now, split or not.
+std::atomic<unsigned> framesAtOnce{0};
+
+struct Computing {
+  Computing() : count(framesAtOnce.fetch_add(1, std::memory_order_relaxed) + 1) {}
+  ~Computing() { framesAtOnce.fetch_sub(1, std::memory_order_relaxed); }
+  Computing(const Computing&) = delete;
+  Computing& operator=(const Computing&) = delete;
+  const unsigned count;  // this one included
+};
+
 void WavePart(void* context, std::size_t part) {
   const Split& split = *static_cast<const Split*>(context);
   const std::size_t begin = part * split.partPixels;
@@ -26,20 +38,21 @@ void WavePart(void* context, std::size_t part) {
 
 void WaveRgba8Split(WorkerPool* pool, const WaveFrame& frame, const std::uint8_t* in,
                     std::uint8_t* out, std::size_t pixels) noexcept {
+  const Computing computing;
   Rgba8Plan plan;
   PlanRgba8(frame, plan);
+  // A host that already computes as many frames (or MLT slices) at once as
+  // there are workers and itself keeps every core busy: splitting would
+  // only add waiting.
   const unsigned threads = pool != nullptr ? pool->Workers() + 1 : 1;
-  if (threads == 1 || pixels < smallestSplitFrame) {
+  if (threads == 1 || pixels < smallestSplitFrame || computing.count >= threads) {
     WaveRgba8(plan, in, out, pixels);
     return;
   }
-  // Four parts a thread, so that a thread the system holds back leaves its
-  // share to the others; each a whole number of 64 pixels, which fills the
-  // vectors of every instruction set.
-  const std::size_t parts = 4 * static_cast<std::size_t>(threads);
-  const std::size_t partPixels = (pixels / parts + 63) / 64 * 64;
-  Split split{&plan, in, out, pixels, partPixels};
-  pool->Run((pixels + partPixels - 1) / partPixels, WavePart, &split);
+  // Small parts, taken one at a time by whoever is free: a thread the
+  // system holds back mid-part keeps the caller waiting for that part only.
+  Split split{&plan, in, out, pixels, splitPart};
+  pool->Run((pixels + splitPart - 1) / splitPart, WavePart, &split);
 }
 
 }  // namespace zentrelfx
