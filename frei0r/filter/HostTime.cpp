@@ -65,10 +65,10 @@ double HostTime::Seconds(double time) noexcept {
       warned = true;
       if (rateProblem != nullptr) std::fprintf(stderr, "zentrelfx: %s\n", rateProblem);
       std::fprintf(stderr,
-                   "zentrelfx: ffmpeg passes no time with these frames (it loses it for widths "
-                   "that are not a multiple of 16); the wave counts frames at %g per second: set "
-                   "ZENTRELFX_FPS to the clip's frame rate, or scale to a width that is a "
-                   "multiple of 16\n",
+                   "zentrelfx: ffmpeg passes no time with these frames (it drops it when it "
+                   "copies them, at widths that are not a multiple of 64 such as 720 or 854); the "
+                   "wave counts frames at %g per second: set ZENTRELFX_FPS to the clip's frame "
+                   "rate, or scale to a width that is a multiple of 64\n",
                    framesPerSecond);
     }
     // The first frame is at 0; each later one a frame after the last time.

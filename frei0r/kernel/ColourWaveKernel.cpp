@@ -46,15 +46,26 @@ HWY_INLINE VU FloatToStep(VF x) {
   return hn::BitCast(DU(), hn::MulAdd(x, hn::Set(df, 255.0f), hn::Set(df, 12582912.0f)));
 }
 
+// Byte `channel` of every pixel moved to the low byte of its lane, zeros
+// above: one byte shuffle (in 16-byte blocks, as x86 shuffles work) instead
+// of a shift and a mask.
+HWY_INLINE VU ChannelBytes(unsigned channel) {
+  const DU du;
+  const VU laneInBlock = hn::And(hn::Iota(du, 0), hn::Set(du, 3u));
+  return hn::Or(hn::Add(hn::ShiftLeft<2>(laneInBlock), hn::Set(du, channel)),
+                hn::Set(du, 0x80808000u));
+}
+
 template <bool kMasked, bool kWaveAlpha, OutputMix kMix>
-HWY_INLINE void WaveBlock8(const WaveConstants<DF>& k, const std::uint8_t* in, std::uint8_t* out) {
+HWY_INLINE void WaveBlock8(const WaveConstants<DF>& k, VU greenBytes, VU blueBytes,
+                           const std::uint8_t* in, std::uint8_t* out) {
   const DF df;
   const DU du;
   const VU low = hn::Set(du, 0xFFu);
   const VU pixel = hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(in));
   VF r = ByteToFloat(hn::And(pixel, low));
-  VF g = ByteToFloat(hn::And(hn::ShiftRight<8>(pixel), low));
-  VF b = ByteToFloat(hn::And(hn::ShiftRight<16>(pixel), low));
+  VF g = ByteToFloat(hn::TableLookupBytesOr0(pixel, greenBytes));
+  VF b = ByteToFloat(hn::TableLookupBytesOr0(pixel, blueBytes));
   VF a = ByteToFloat(hn::ShiftRight<24>(pixel));
   WavePixels<kMasked, kWaveAlpha, kMix>(df, k, r, g, b, a);
   // Shifts left push the bits above each step out of the pixel.
@@ -69,10 +80,12 @@ void WaveRgba8Loop(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t*
                    std::size_t pixels) {
   const DF df;
   const WaveConstants<DF> k(df, frame);
+  const VU greenBytes = ChannelBytes(1);
+  const VU blueBytes = ChannelBytes(2);
   const std::size_t lanes = hn::Lanes(df);
   std::size_t i = 0;
   for (; i + lanes <= pixels; i += lanes) {
-    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, in + 4 * i, out + 4 * i);
+    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, greenBytes, blueBytes, in + 4 * i, out + 4 * i);
   }
   if (i < pixels) {
     // The last pixels go through a vector-sized copy so that nothing past
@@ -80,7 +93,7 @@ void WaveRgba8Loop(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t*
     alignas(64) std::uint8_t tail[HWY_MAX_BYTES] = {};
     const std::size_t bytes = 4 * (pixels - i);
     std::memcpy(tail, in + 4 * i, bytes);
-    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, tail, tail);
+    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, greenBytes, blueBytes, tail, tail);
     std::memcpy(out + 4 * i, tail, bytes);
   }
 }

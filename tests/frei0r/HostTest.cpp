@@ -140,10 +140,10 @@ struct FfmpegCase {
   bool timeLost;           // ffmpeg passes no time: the filter counts frames
 };
 
-// ffmpeg 5.1 pads each row of its frames to 64 bytes. Where a row of RGBA
-// already is a multiple of 64 bytes (1280 wide), it hands the filter its
-// frames with their times, in milliseconds. Where it is not (854 wide), it
-// copies each frame first, losing the time, and the filter counts frames.
+// ffmpeg 5.1 hands the filter its frames with their times, in milliseconds,
+// where a frame's rows are padded as its output frames' are (raw RGBA 1280
+// wide). Where they are not (854 wide), it copies each frame first, losing
+// the time, and the filter counts frames.
 const FfmpegCase ffmpegCases[] = {
     {"1280 wide: the time of each frame", {1280, 16, 10}, nullptr, false},
     {"854 wide: frames counted at the default 25 per second", {854, 16, 25}, nullptr, true},
