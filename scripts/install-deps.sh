@@ -20,6 +20,7 @@ native=(
   # The frei0r filter: its header, a SIMD library, and the real hosts that load it.
   frei0r-plugins-dev libhwy-dev melt
   libbenchmark-dev  # the frei0r kernel's benchmark
+  frei0r-plugins    # invert0r, the cheapest frei0r filter, which the benchmark compares with
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # The web page and the ISF shader: the browser that the tests drive.
   chromium
