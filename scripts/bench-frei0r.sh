@@ -164,6 +164,10 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "Made by \`scripts/bench-frei0r.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
   echo "Machine: $(nproc) cores, $cpu; the kernel's best code here is $best."
   echo "Load average $load_before before, $load_after after (a quiet run stays below 0.5)."
+  if ! awk -v a="${load_before%% *}" -v b="${load_after%% *}" 'BEGIN { exit !(a < 0.5 && b < 0.5) }'; then
+    echo
+    echo "**Not quiet:** other work ran beside this run, so these figures are indicative only."
+  fi
   echo
   echo "## ffmpeg, 1920x1080 RGBA"
   echo
@@ -213,8 +217,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "## A 1080p frame over several threads"
   echo
-  echo "\`zentrelfx_bench\`, WaveThreads: the frame planned once and split into four parts a thread over"
-  echo "a pool of N − 1 workers and the calling thread, as the filter splits it ($best)."
+  echo "\`zentrelfx_bench\`, WaveThreads: the frame planned once and split into 64 kB parts that a pool of"
+  echo "N − 1 workers and the calling thread take one at a time, as the filter splits it ($best)."
   echo
   echo "| threads | defaults ms | × one thread | heaviest ms | × one thread |"
   echo "|---|---|---|---|---|"
