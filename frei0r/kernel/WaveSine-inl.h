@@ -3,11 +3,11 @@
 //
 // Cheaper than Highway's Sin, which is accurate to a few ulps over a wide
 // range: the wave needs 1e-4 and its arguments stay small, so one reduction
-// step and a degree-7 polynomial do. Error against the exact sine of the
-// float argument, |x| up to 200 (the wave's arguments stay below 70 for
-// parameters in [0, 1]): at most 6e-6, of which 9e-7 is the polynomial's and
-// the rest |x| / pi times the 8.7e-8 by which float pi misses pi. A NaN
-// stays NaN.
+// to [-pi, pi] and a degree-9 polynomial do. Error against the exact sine of
+// the float argument: at most 1.1e-5 for |x| up to 70 (the wave's arguments
+// for parameters in [0, 1]) and 1.4e-5 up to 200; of that, 8.2e-6 is the
+// polynomial's and the rest |x| / 2pi times the 1.7e-7 by which float 2pi
+// misses 2pi. A NaN stays NaN.
 
 #if defined(ZENTRELFX_WAVE_SINE_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef ZENTRELFX_WAVE_SINE_INL_H_
@@ -25,19 +25,17 @@ namespace HWY_NAMESPACE {
 template <class D, class V>
 HWY_INLINE V WaveSin(D d, V x) {
   namespace hn = hwy::HWY_NAMESPACE;
-  const hn::RebindToUnsigned<D> du;
-  // Adding 1.5 * 2^23 rounds x / pi to the nearest integer q and leaves q in
-  // the low bits of the sum, its parity in the lowest (for |x| < 1.3e7).
+  // Adding 1.5 * 2^23 rounds x / 2pi to the nearest integer q (for
+  // |x| < 2.6e7); subtracting it again gives q as a float.
   const V shifter = hn::Set(d, 12582912.0f);
-  const V sum = hn::MulAdd(x, hn::Set(d, 0.318309886f), shifter);
-  const V q = hn::Sub(sum, shifter);
-  // sin(x) = (-1)^q sin(x - q pi), with x - q pi in [-pi/2, pi/2].
-  V r = hn::NegMulAdd(q, hn::Set(d, 3.14159274f), x);
-  r = hn::Xor(r, hn::BitCast(d, hn::ShiftLeft<31>(hn::BitCast(du, sum))));
-  // Minimax on [-pi/2, pi/2]: r + r^3 (c3 + r^2 (c5 + r^2 c7)).
+  const V q = hn::Sub(hn::MulAdd(x, hn::Set(d, 0.159154943f), shifter), shifter);
+  // sin(x) = sin(x - 2pi q), with x - 2pi q in [-pi, pi].
+  const V r = hn::NegMulAdd(q, hn::Set(d, 6.28318548f), x);
+  // Minimax on [-pi, pi]: r + r^3 (c3 + r^2 (c5 + r^2 (c7 + r^2 c9))).
   const V r2 = hn::Mul(r, r);
-  V p = hn::MulAdd(r2, hn::Set(d, -1.849218156e-4f), hn::Set(d, 8.312366210e-3f));
-  p = hn::MulAdd(p, r2, hn::Set(d, -1.666568107e-1f));
+  V p = hn::MulAdd(r2, hn::Set(d, 2.181021417e-6f), hn::Set(d, -1.934415125e-4f));
+  p = hn::MulAdd(p, r2, hn::Set(d, 8.315480374e-3f));
+  p = hn::MulAdd(p, r2, hn::Set(d, -1.666452710e-1f));
   return hn::MulAdd(hn::Mul(p, r2), r, r);
 }
 
