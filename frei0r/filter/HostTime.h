@@ -8,11 +8,12 @@ namespace zentrelfx {
 //
 // frei0r asks for seconds, and MLT and GStreamer pass them. ffmpeg's frei0r
 // filter (libavfilter's vf_frei0r, in every release so far) passes
-// milliseconds, and for frames it copies first (those whose rows it pads, at
-// widths that are not a multiple of 16 pixels) a huge negative number made of
-// a missing timestamp. There the clock counts frames instead, at
-// ZENTRELFX_FPS per second (25 unless set), going on from the last time it
-// had, and says so once on stderr.
+// milliseconds, and for frames it copies first (those whose rows are padded
+// otherwise than its output's: decoded video at widths that are not a
+// multiple of 64 pixels, raw RGBA at widths that are not a multiple of 16) a
+// huge negative number made of a missing timestamp. There the clock counts
+// frames instead, at ZENTRELFX_FPS per second (25 unless set), going on from
+// the last time it had, and says so once on stderr.
 class HostTime {
  public:
   enum class Unit { Seconds, FfmpegMilliseconds };
