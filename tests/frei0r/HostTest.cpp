@@ -145,7 +145,9 @@ struct FfmpegCase {
 // wide). Where they are not (854 wide), it copies each frame first, losing
 // the time, and the filter counts frames.
 const FfmpegCase ffmpegCases[] = {
-    {"1280 wide: the time of each frame", {1280, 16, 10}, nullptr, false},
+    // Large enough for the filter's worker threads, which ffmpeg's unloading
+    // of the filter then stops.
+    {"1280 wide: the time of each frame", {1280, 64, 10}, nullptr, false},
     {"854 wide: frames counted at the default 25 per second", {854, 16, 25}, nullptr, true},
     {"854 wide: frames counted at ZENTRELFX_FPS", {854, 16, 10}, "10", true},
 };
