@@ -280,9 +280,9 @@ TEST_F(Filter, AFrameDependsOnlyOnItsTimeAndTheParameters) {
   library.destruct(second);
 }
 
-// frei0r lets a host run different instances on different threads at once;
-// their frames are large enough for each call to split its frame over the
-// filter's own threads too, so several calls share them at once.
+// frei0r lets a host run different instances on different threads at once.
+// The frames are large enough for a call that finds a core free to split
+// its frame over the filter's own threads while the others run.
 TEST_F(Filter, InstancesOnSeveralThreadsAtOnce) {
   constexpr int threads = 4;
   constexpr int frames = 6;
@@ -320,8 +320,8 @@ TEST_F(Filter, InstancesOnSeveralThreadsAtOnce) {
 
 // MLT's filter property threads=N: the one instance, built for a band of
 // the frame, gets one update per band from N slice threads at the same
-// time. Each band here is large enough to be split over the filter's own
-// threads as well.
+// time. Each band is large enough for a slice that finds a core free to be
+// split over the filter's own threads as well.
 TEST_F(Filter, OneInstanceFromSeveralSliceThreadsAtOnce) {
   constexpr int bands = 3, width = 512, bandHeight = 160;
   const Picture frame = MakePattern(width, bandHeight * bands, 4);
