@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Measures the frei0r filter zentrelfx.so and writes its report to
-# out/performance-frei0r.md, or with --update-docs its own section of
-# docs/performance.md (the rest of that file stays): the kernel against a
-# plain copy of the frame at three sizes (Google Benchmark), and frames per
-# second of ffmpeg running the filter on raw 1080p RGBA frames against ffmpeg's
-# geq with the same formula and against ffgl-host render of the GL plug-in.
+# Measures the frei0r filter zentrelfx.so against what its hosts already pay
+# and writes the report to out/performance-frei0r.md, or with --update-docs
+# its own section of docs/performance.md (the rest of that file stays):
+#   - ffmpeg on raw 1080p RGBA frames: null, Debian's invert0r (the cheapest
+#     frei0r filter: one pass over the frame), zentrelfx at the defaults and
+#     at the heaviest settings, alternating, ROUNDS rounds;
+#   - melt rendering a 10-second 1080p clip to its null consumer: invert0r
+#     against zentrelfx, one frame at a time, frames in parallel
+#     (real_time=-2) and MLT's slices (filter property threads=2), each also
+#     with the filter on one thread (ZENTRELFX_THREADS=1);
+#   - the kernel alone (zentrelfx_bench) against a copy of the frame, on each
+#     AVX instruction set the machine runs, forced in turn;
+#   - a 1080p frame split over 1 to 4 threads of the filter's pool.
+# The load average is printed before and after; figures are quiet only when
+# both stay below 0.5 and nothing else runs.
 # Usage: scripts/bench-frei0r.sh [--update-docs]
-#        (BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES, GL_FRAMES override the defaults)
+#   (environment: BUILD_PRESET, ROUNDS, FFMPEG_FRAMES, MELT_SECONDS)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${BUILD_PRESET:-linux-x86_64}
-build=build/$preset
+rounds=${ROUNDS:-3}
 ffmpeg_frames=${FFMPEG_FRAMES:-300}
-geq_frames=${GEQ_FRAMES:-3}
-gl_frames=$(((${GL_FRAMES:-60} + 9) / 10 * 10)) # whole passes over the ten frames
-size=1920x1080
+melt_seconds=${MELT_SECONDS:-10}
 update_docs=no
 case "${1:-}" in
   "") ;;
@@ -24,122 +31,229 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-heading="# zentrelfx.so (frei0r filter) performance"
+say() { echo "bench-frei0r.sh: $*" >&2; }
 
+system_frei0r=/usr/lib/frei0r-1
+if [ ! -e "$system_frei0r/invert0r.so" ]; then
+  say "no $system_frei0r/invert0r.so: run scripts/install-deps.sh (frei0r-plugins)"
+  exit 1
+fi
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target zentrelfx zentrelfx_bench ffgl-host ZentrelV1 >/dev/null
+cmake --build --preset "$preset" --target zentrelfx zentrelfx_bench >/dev/null
+build=build/$preset
 bench="$build/frei0r/zentrelfx_bench"
-filter_dir="$build/frei0r"
-host="$build/tools/ffgl-host/ffgl-host"
-plugin="$build/plugin/ZentrelV1.so"
+# melt looks only in FREI0R_PATH when it is set; ffmpeg looks there first.
+frei0r_path="$build/frei0r:$system_frei0r"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+say "load average before: $load_before"
 
-echo "bench-frei0r.sh: kernel and copy (Google Benchmark, median of 5 runs)" >&2
-"$bench" --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null | grep '_median"' >"$work/kernel.csv"
-# name,iterations,real_time,cpu_time,time_unit,...; the name is "Wave/1920/1080/0/real_time_median".
-ms() { awk -F, -v n="\"$1/real_time_median\"" '$1 == n { printf "%.2f", $3 }' "$work/kernel.csv"; }
+elapsed() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
+fps() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.1f\n", n / t }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+# The median and the range of the numbers on stdin.
+spread() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+  printf "%.1f (%.1f–%.1f)", m, v[1], v[NR] }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+verdict() { awk -v v="$1" -v op="$2" -v g="$3" 'BEGIN { if (v !~ /^[0-9.]+$/) { print "no figure"; exit }
+  ok = (op == "<=" ? v + 0 <= g : v + 0 >= g); print ok ? "met" : "not met" }'; }
 
-# Ten distinct frames of ffmpeg's testsrc, looped by ffmpeg as often as asked.
+# ---- the kernel, one instruction set at a time --------------------------
+targets=()
+for t in AVX2 AVX3 AVX3_DL; do
+  "$bench" --target="$t" --benchmark_list_tests >/dev/null 2>&1 && targets+=("$t")
+done
+# name,iterations,real_time,...; a name is e.g. "Wave/1920/1080/2/real_time_median".
+ms() { awk -F, -v n="\"$2/real_time_median\"" '$1 == n { printf "%.3f", $3 }' "$work/kernel-$1.csv"; }
+for t in "${targets[@]}"; do
+  say "kernel on $t against a copy (median of 5, interleaved)"
+  "$bench" --target="$t" --benchmark_filter='^(Copy/1920/1080|Wave/1920/1080/[0-2])/real_time$' \
+    --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/kernel-$t.csv"
+done
+best=$("$bench" --benchmark_filter='^Wave/1280/720/0/real_time$' --benchmark_min_time=0.01 --benchmark_format=csv 2>/dev/null |
+  awk -F, '$1 ~ /^"Wave\// { gsub(/"/, "", $8); print $8 }')
+say "a 1080p frame over 1 to 4 threads ($best, median of 5, interleaved)"
+"$bench" --benchmark_filter='^WaveThreads/1920/1080/' --benchmark_min_time=0.3 --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$work/kernel-threads.csv"
+
+# ---- ffmpeg --------------------------------------------------------------
+size=1920x1080
 frames_file="$work/frames.raw"
 ffmpeg -v error -y -f lavfi -i "testsrc=size=$size:rate=30" -frames:v 10 -f rawvideo -pix_fmt rgba \
   "$frames_file"
-raw_input=(-f rawvideo -pix_fmt rgba -s "$size" -r 30)
-elapsed() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
-fps() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.2f", n / t }'; }
-time_ffmpeg() { # frames, filter
-  local loops=$((($1 + 9) / 10 - 1)) start end
+# Speed, Phase, Frequence, Saturation, RGBDecal, Amplitude, Range, Threshold, Process Alpha
+heaviest="0.75|0.5|0.2|0.7|0|0.5|0.5|0.5|y"
+# Name, filter and ZENTRELFX_THREADS (empty: unset) of each case.
+ffmpeg_names=("null" "invert0r" "zentrelfx, defaults" "zentrelfx, heaviest"
+  "zentrelfx, defaults, one thread" "zentrelfx, heaviest, one thread")
+ffmpeg_filters=("null" "frei0r=invert0r" "frei0r=zentrelfx" "frei0r=zentrelfx:filter_params=$heaviest"
+  "frei0r=zentrelfx" "frei0r=zentrelfx:filter_params=$heaviest")
+ffmpeg_threads=("" "" "" "" 1 1)
+time_ffmpeg() { # filter, ZENTRELFX_THREADS (empty: unset)
+  local loops=$(((ffmpeg_frames + 9) / 10 - 1)) start end threads=()
+  [ -n "$2" ] && threads=(ZENTRELFX_THREADS="$2")
   start=$(date +%s.%N)
-  FREI0R_PATH="$filter_dir" ffmpeg -v error -stream_loop "$loops" "${raw_input[@]}" -i "$frames_file" \
-    -frames:v "$1" -vf "$2" -f null -
+  env -u ZENTRELFX_THREADS "${threads[@]}" FREI0R_PATH="$frei0r_path" ffmpeg -v error -stream_loop "$loops" \
+    -f rawvideo -pix_fmt rgba -s "$size" -r 30 -i "$frames_file" -frames:v "$ffmpeg_frames" -vf "$1" -f null -
   end=$(date +%s.%N)
-  elapsed "$start" "$end"
+  fps "$ffmpeg_frames" "$(elapsed "$start" "$end")"
 }
+for ((r = 1; r <= rounds; r++)); do
+  say "ffmpeg, round $r of $rounds"
+  for i in "${!ffmpeg_names[@]}"; do
+    time_ffmpeg "${ffmpeg_filters[$i]}" "${ffmpeg_threads[$i]}" >>"$work/ffmpeg-$i"
+  done
+done
+# Ratios against invert0r (case 1) of the same round.
+ffmpeg_ratio() { paste "$work/ffmpeg-$1" "$work/ffmpeg-1" | awk '{ print $1 / $2 }' | median; }
 
-echo "bench-frei0r.sh: $ffmpeg_frames frames through ffmpeg -vf frei0r=zentrelfx" >&2
-filter_seconds=$(time_ffmpeg "$ffmpeg_frames" "frei0r=filter_name=zentrelfx")
-echo "bench-frei0r.sh: $ffmpeg_frames frames through ffmpeg -vf null (the pipeline alone)" >&2
-null_seconds=$(time_ffmpeg "$ffmpeg_frames" "null")
+# ---- melt ----------------------------------------------------------------
+clip="$work/clip.mp4"
+say "a ${melt_seconds}-second 1080p clip for melt"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=25" -t "$melt_seconds" -pix_fmt yuv420p \
+  -c:v libx264 -preset ultrafast -crf 18 "$clip"
+clip_frames=$((melt_seconds * 25))
+# Name, service, filter property, consumer property and ZENTRELFX_THREADS of
+# each case, in threes: invert0r, zentrelfx, zentrelfx on one thread.
+melt_names=("invert0r" "zentrelfx" "zentrelfx, one thread"
+  "invert0r, real_time=-2" "zentrelfx, real_time=-2" "zentrelfx, real_time=-2, one thread"
+  "invert0r, threads=2" "zentrelfx, threads=2" "zentrelfx, threads=2, one thread")
+melt_services=(frei0r.invert0r frei0r.zentrelfx frei0r.zentrelfx
+  frei0r.invert0r frei0r.zentrelfx frei0r.zentrelfx
+  frei0r.invert0r frei0r.zentrelfx frei0r.zentrelfx)
+melt_filter_properties=("" "" "" "" "" "" threads=2 threads=2 threads=2)
+melt_consumer_properties=(real_time=-1 real_time=-1 real_time=-1 real_time=-2 real_time=-2 real_time=-2
+  real_time=-1 real_time=-1 real_time=-1)
+melt_threads=("" "" 1 "" "" 1 "" "" 1)
+time_melt() { # service, filter property, consumer property, ZENTRELFX_THREADS
+  local start end threads=() filter_property=()
+  [ -n "$2" ] && filter_property=("$2")
+  [ -n "$4" ] && threads=(ZENTRELFX_THREADS="$4")
+  start=$(date +%s.%N)
+  env -u ZENTRELFX_THREADS "${threads[@]}" FREI0R_PATH="$frei0r_path" melt -silent -profile atsc_1080p_25 \
+    "$clip" out=$((clip_frames - 1)) -attach "$1" "${filter_property[@]}" \
+    -consumer null "$3" terminate_on_pause=1 >/dev/null 2>"$work/melt.log"
+  end=$(date +%s.%N)
+  fps "$clip_frames" "$(elapsed "$start" "$end")"
+}
+for ((r = 1; r <= rounds; r++)); do
+  say "melt, round $r of $rounds"
+  for i in "${!melt_names[@]}"; do
+    time_melt "${melt_services[$i]}" "${melt_filter_properties[$i]}" "${melt_consumer_properties[$i]}" \
+      "${melt_threads[$i]}" >>"$work/melt-$i"
+  done
+done
+melt_ratio() { paste "$work/melt-$1" "$work/melt-$2" | awk '{ print $1 / $2 }' | median; }
 
-# The colour wave at the default parameters and time 0 (what the filter does
-# with no parameters given at Speed 0.5): each colour channel becomes
-# sin(2 x 3.1415 v + 3.1415), clamped to [0, 1].
-wave() { echo "255*clip(sin(2*3.1415*$1(X,Y)/255+3.1415),0,1)"; }
-geq="geq=r='$(wave r)':g='$(wave g)':b='$(wave b)':a='alpha(X,Y)'"
-echo "bench-frei0r.sh: $geq_frames frames through ffmpeg geq" >&2
-geq_seconds=$(time_ffmpeg "$geq_frames" "$geq")
-
-echo "bench-frei0r.sh: $gl_frames frames through ffgl-host render of the GL plug-in" >&2
-start=$(date +%s.%N)
-for ((i = 0; i < gl_frames / 10; i++)); do cat "$frames_file"; done |
-  "$host" render "$plugin" -i - --size "$size" --quiet -o - >/dev/null
-end=$(date +%s.%N)
-gl_seconds=$(elapsed "$start" "$end")
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+say "load average after: $load_after"
 
-filter_fps=$(fps "$ffmpeg_frames" "$filter_seconds")
-null_fps=$(fps "$ffmpeg_frames" "$null_seconds")
-geq_fps=$(fps "$geq_frames" "$geq_seconds")
-gl_fps=$(fps "$gl_frames" "$gl_seconds")
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-verdict() { awk -v v="$1" -v op="$2" -v g="$3" \
-  'BEGIN { ok = (op == "<=" ? v <= g : v > g); print ok ? "met" : "not met" }'; }
-kernel_ratio=$(ratio "$(ms Wave/1920/1080/0)" "$(ms Copy/1920/1080)")
-geq_ratio=$(ratio "$filter_fps" "$geq_fps")
-gl_ratio=$(ratio "$filter_fps" "$gl_fps")
-target=$(awk -F, '$1 ~ /^"Wave\// { gsub(/"/, "", $8); print $8; exit }' "$work/kernel.csv")
+# ---- the report ----------------------------------------------------------
+copy_ms() { ms "$1" Copy/1920/1080; }
+kernel_ratio() { ratio "$(ms "$1" "Wave/1920/1080/$2")" "$(copy_ms "$1")"; }
+threads_ms() { awk -F, -v n="\"WaveThreads/1920/1080/$1/$2/real_time_median\"" '$1 == n { printf "%.3f", $3 }' \
+  "$work/kernel-threads.csv"; }
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-
 {
-  echo "$heading"
+  echo "# zentrelfx.so (frei0r filter) performance"
   echo
   echo "Made by \`scripts/bench-frei0r.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
-  echo "Machine: $(nproc) cores, $cpu; the kernel runs its $target code."
-  echo "The machine is shared with other builds while this runs (load average $load_before"
-  echo "before, $load_after after), so every figure is noisy and low."
-  echo
-  echo "## The kernel against a copy of the frame"
-  echo
-  echo "\`zentrelfx_bench\`: one call of the kernel on a whole RGBA8 frame, against \`memcpy\` of"
-  echo "the same frame (each reads the frame once and writes it once); wall time, median of 5"
-  echo "runs. Variant 0 is the default parameters, variant 1 the most work per pixel (the"
-  echo "mask and alpha waved); \"two threads\" splits the frame with a second thread that is"
-  echo "started once and waits between frames (the filter itself works on one thread)."
-  echo
-  echo "| size | copy ms | kernel ms | ratio | kernel, mask + alpha ms | two threads ms | two threads, mask + alpha ms |"
-  echo "|---|---|---|---|---|---|---|"
-  for s in 1280/720 1920/1080 3840/2160; do
-    echo "| ${s/\//x} | $(ms Copy/$s) | $(ms Wave/$s/0) | $(ratio "$(ms Wave/$s/0)" "$(ms Copy/$s)") | $(ms Wave/$s/1) | $(ms WaveTwoThreads/$s/0) | $(ms WaveTwoThreads/$s/1) |"
-  done
+  echo "Machine: $(nproc) cores, $cpu; the kernel's best code here is $best."
+  echo "Load average $load_before before, $load_after after (a quiet run stays below 0.5)."
+  if ! awk -v a="${load_before%% *}" -v b="${load_after%% *}" 'BEGIN { exit !(a < 0.5 && b < 0.5) }'; then
+    echo
+    echo "**Not quiet:** other work ran beside this run, so these figures are indicative only."
+  fi
   echo
   echo "## ffmpeg, 1920x1080 RGBA"
   echo
-  echo "\`ffmpeg -stream_loop ... -f rawvideo -pix_fmt rgba -s $size -r 30 -i frames.raw -frames:v N -vf FILTER -f null -\`"
-  echo "on ten frames of ffmpeg's \`testsrc\`, looped; wall time of the whole command."
+  echo "\`ffmpeg -stream_loop ... -f rawvideo -pix_fmt rgba -s $size -r 30 -i frames.raw -frames:v $ffmpeg_frames -vf FILTER -f null -\`"
+  echo "on ten frames of ffmpeg's \`testsrc\`, looped; frames per second of the whole command, median"
+  echo "(lowest–highest) of $rounds rounds in which the filters alternate. Heaviest: Speed 0.75,"
+  echo "Saturation 0.7, Threshold 0.5, Process Alpha on (\`filter_params=$heaviest\`). One thread:"
+  echo "\`ZENTRELFX_THREADS=1\`. Ratio: against invert0r in the same round, median."
   echo
-  echo "| FILTER | frames | seconds | fps |"
+  echo "| FILTER | fps | × invert0r |"
+  echo "|---|---|---|"
+  for i in "${!ffmpeg_names[@]}"; do
+    echo "| ${ffmpeg_names[$i]} | $(spread <"$work/ffmpeg-$i") | $(ffmpeg_ratio "$i") |"
+  done
+  echo
+  echo "## melt, a ${melt_seconds}-second 1080p clip to the null consumer"
+  echo
+  echo "\`melt -profile atsc_1080p_25 clip.mp4 -attach SERVICE [threads=2] -consumer null real_time=-1|-2 terminate_on_pause=1\`"
+  echo "on ffmpeg's \`testsrc2\` as H.264 (${clip_frames} frames); frames per second of the whole command, median"
+  echo "(lowest–highest) of $rounds rounds, alternating. real_time=-2: MLT renders two frames at once,"
+  echo "an instance each; threads=2: MLT cuts each frame into two bands and calls the one instance"
+  echo "from two threads at once. Ratios against the row named, same round, median."
+  echo
+  echo "| SERVICE | fps | × invert0r | × zentrelfx on one thread |"
   echo "|---|---|---|---|"
-  echo "| \`frei0r=filter_name=zentrelfx\` (defaults) | $ffmpeg_frames | $filter_seconds | $filter_fps |"
-  echo "| \`null\` (reading and passing frames only) | $ffmpeg_frames | $null_seconds | $null_fps |"
-  echo "| \`geq=...\` (the same wave at the defaults) | $geq_frames | $geq_seconds | $geq_fps |"
+  for i in "${!melt_names[@]}"; do
+    group=$((i / 3 * 3))
+    against_invert0r="" against_one_thread=""
+    [ $((i % 3)) -ne 0 ] && against_invert0r=$(melt_ratio "$i" "$group")
+    [ $((i % 3)) -eq 1 ] && against_one_thread=$(melt_ratio "$i" $((group + 2)))
+    echo "| ${melt_names[$i]} | $(spread <"$work/melt-$i") | $against_invert0r | $against_one_thread |"
+  done
   echo
-  echo "The GL plug-in on the same frames: \`cat frames.raw ... | ffgl-host render ZentrelV1.so -i -"
-  echo "--size $size -o - >/dev/null\`, $gl_frames frames in $gl_seconds s: $gl_fps fps (llvmpipe)."
+  echo "## The kernel against a copy of the frame, per instruction set"
+  echo
+  echo "\`zentrelfx_bench --target=SET\`: one call of the kernel on a 1920x1080 RGBA8 frame on one thread"
+  echo "(the frame's tables or arithmetic planned as the filter plans them), against \`memcpy\` of the same"
+  echo "frame; wall time, median of 5 runs interleaved at random. Defaults: Saturation 0.5 without the"
+  echo "mask, the per-frame tables; mask + alpha: Threshold 0.5, Process Alpha on at Saturation 0.5;"
+  echo "heaviest: the same at Saturation 0.7, every channel a sine of all three."
+  echo
+  echo "| set | copy ms | defaults ms | × copy | mask + alpha ms | × copy | heaviest ms | × copy |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for t in "${targets[@]}"; do
+    echo "| $t | $(copy_ms "$t") | $(ms "$t" Wave/1920/1080/0) | $(kernel_ratio "$t" 0) | $(ms "$t" Wave/1920/1080/1) | $(kernel_ratio "$t" 1) | $(ms "$t" Wave/1920/1080/2) | $(kernel_ratio "$t" 2) |"
+  done
+  echo
+  echo "## A 1080p frame over several threads"
+  echo
+  echo "\`zentrelfx_bench\`, WaveThreads: the frame planned once and split into 64 kB parts that a pool of"
+  echo "N − 1 workers and the calling thread take one at a time, as the filter splits it ($best)."
+  echo
+  echo "| threads | defaults ms | × one thread | heaviest ms | × one thread |"
+  echo "|---|---|---|---|---|"
+  for n in 1 2 3 4; do
+    echo "| $n | $(threads_ms 0 "$n") | $(ratio "$(threads_ms 0 1)" "$(threads_ms 0 "$n")") | $(threads_ms 2 "$n") | $(ratio "$(threads_ms 2 1)" "$(threads_ms 2 "$n")") |"
+  done
   echo
   echo "## Goals"
   echo
   echo "| goal | measured | |"
   echo "|---|---|---|"
-  echo "| kernel at 1080p within 3x of the copy | ${kernel_ratio}x | $(verdict "$kernel_ratio" "<=" 3) |"
-  echo "| ffmpeg with the filter above 200 fps | $filter_fps fps | $(verdict "$filter_fps" ">" 200) |"
-  echo "| more than 300x geq | ${geq_ratio}x | $(verdict "$geq_ratio" ">" 300) |"
-  echo "| more than 5x the GL path | ${gl_ratio}x | $(verdict "$gl_ratio" ">" 5) |"
+  r=$(ffmpeg_ratio 2)
+  echo "| ffmpeg: zentrelfx at the defaults at least 0.9× invert0r | ${r}× | $(verdict "$r" ">=" 0.9) |"
+  r=$(ffmpeg_ratio 3)
+  echo "| ffmpeg: zentrelfx at the heaviest settings at least 0.6× invert0r | ${r}× | $(verdict "$r" ">=" 0.6) |"
+  r=$(melt_ratio 1 0)
+  echo "| melt: zentrelfx at the defaults at least 0.85× invert0r | ${r}× | $(verdict "$r" ">=" 0.85) |"
+  r=$(melt_ratio 4 5)
+  echo "| melt, real_time=-2: no slower than the filter on one thread (0.97×, within the rounds' spread) | ${r}× | $(verdict "$r" ">=" 0.97) |"
+  r=$(melt_ratio 7 8)
+  echo "| melt, threads=2: no slower than the filter on one thread (0.97×) | ${r}× | $(verdict "$r" ">=" 0.97) |"
+  for t in "${targets[@]}"; do
+    [ "$t" = AVX3 ] && continue # AVX-512 without VBMI: shown above, no goal of its own
+    r=$(kernel_ratio "$t" 0)
+    echo "| kernel on $t, defaults, within 3× the copy | ${r}× | $(verdict "$r" "<=" 3) |"
+    r=$(kernel_ratio "$t" 2)
+    echo "| kernel on $t, heaviest, within 8× the copy | ${r}× | $(verdict "$r" "<=" 8) |"
+  done
+  r=$(ratio "$(threads_ms 2 1)" "$(threads_ms 2 2)")
+  echo "| a 1080p frame on two threads at least 1.8× one thread (heaviest) | ${r}× | $(verdict "$r" ">=" 1.8) |"
+  r=$(ratio "$(threads_ms 0 1)" "$(threads_ms 0 2)")
+  echo "| the same at the defaults (the tables: a pass over memory) | ${r}× | $(verdict "$r" ">=" 1.8) |"
   echo
-  echo "Command: \`scripts/bench-frei0r.sh --update-docs\` (environment: BUILD_PRESET, FFMPEG_FRAMES, GEQ_FRAMES,"
-  echo "GL_FRAMES; this run: $preset, $ffmpeg_frames ffmpeg frames, $geq_frames geq frames, $gl_frames GL frames)."
+  echo "Command: \`scripts/bench-frei0r.sh --update-docs\` (environment: BUILD_PRESET, ROUNDS, FFMPEG_FRAMES,"
+  echo "MELT_SECONDS; this run: $preset, $rounds rounds, $ffmpeg_frames ffmpeg frames, a ${melt_seconds}-second clip)."
 } >"$work/performance.md"
 if [ "$update_docs" = yes ]; then
   out=docs/performance.md
@@ -149,4 +263,4 @@ else
   mkdir -p out
   mv "$work/performance.md" "$out"
 fi
-echo "bench-frei0r.sh: wrote $out" >&2
+say "wrote $out"

@@ -44,6 +44,7 @@ native=(
   ffmpeg valgrind apitrace binutils file
   # The real hosts that load the frei0r filter.
   melt
+  frei0r-plugins    # invert0r, the cheapest frei0r filter, which the benchmark compares with
   libbenchmark-dev  # the frei0r kernel's benchmark
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # The web page and the ISF shader: the browser that the tests drive.

@@ -49,8 +49,11 @@ void f0r_get_param_info(f0r_param_info_t* info, int param_index) {
   info->explanation = p.explanation;
 }
 
+// The caller's own code tells which host this is, and so the unit of the
+// times it will pass (see HostTime).
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
-  return FilterInstance::Create(width, height);
+  return FilterInstance::Create(width, height,
+                                zentrelfx::HostTime::UnitOfCaller(__builtin_return_address(0)));
 }
 
 void f0r_destruct(f0r_instance_t instance) { delete AsFilter(instance); }

@@ -1,10 +1,11 @@
 #include "FilterInstance.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
-#include "kernel/ColourWaveKernel.h"
+#include "threads/FrameSplitter.h"
 
 namespace zentrelfx {
 namespace {
@@ -24,34 +25,39 @@ float NarrowToFloat(double value) {
 
 }  // namespace
 
-FilterInstance::FilterInstance(std::size_t pixelCount) noexcept
-    : pixels(pixelCount), values(DefaultParamValues()) {}
+FilterInstance::FilterInstance(std::size_t pixelCount, HostTime::Unit timeUnit) noexcept
+    : pixels(pixelCount), clock(timeUnit, std::getenv("ZENTRELFX_FPS")) {
+  const ParamValues defaults = DefaultParamValues();
+  for (std::size_t i = 0; i < values.size(); ++i) values[i].store(defaults[i]);
+}
 
-FilterInstance* FilterInstance::Create(unsigned width, unsigned height) noexcept {
+FilterInstance* FilterInstance::Create(unsigned width, unsigned height,
+                                       HostTime::Unit timeUnit) noexcept {
   if (width == 0 || height == 0) return nullptr;
   constexpr std::size_t maxPixels = std::numeric_limits<std::size_t>::max() / 4;
   if (static_cast<std::size_t>(height) > maxPixels / width) return nullptr;
-  return new (std::nothrow) FilterInstance(static_cast<std::size_t>(width) * height);
+  return new (std::nothrow) FilterInstance(static_cast<std::size_t>(width) * height, timeUnit);
 }
 
 void FilterInstance::SetParam(int index, const double* value) noexcept {
   if (value == nullptr || !ValidIndex(index)) return;
-  values[static_cast<std::size_t>(index)] = NarrowToFloat(*value);
+  values[static_cast<std::size_t>(index)].store(NarrowToFloat(*value), std::memory_order_relaxed);
 }
 
 void FilterInstance::GetParam(int index, double* value) const noexcept {
   if (value == nullptr || !ValidIndex(index)) return;
-  *value = values[static_cast<std::size_t>(index)];
+  *value = values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
 }
 
-void FilterInstance::Update(double seconds, const std::uint32_t* in,
-                            std::uint32_t* out) const noexcept {
+void FilterInstance::Update(double time, const std::uint32_t* in, std::uint32_t* out) noexcept {
   if (in == nullptr || out == nullptr) return;
-  const WaveFrame frame = PrepareWaveFrame(values, seconds);
-  // One thread: on this project's 2-core machine a second one on half of
-  // each frame did not pay (zentrelfx_bench, docs/performance.md).
-  WaveRgba8(frame, reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<std::uint8_t*>(out),
-            pixels);
+  ParamValues now;
+  for (std::size_t i = 0; i < now.size(); ++i) now[i] = values[i].load(std::memory_order_relaxed);
+  const WaveFrame frame = PrepareWaveFrame(now, clock.Seconds(time));
+  // The pool starts with the first frame large enough to share.
+  WorkerPool* pool = pixels < smallestSplitFrame ? nullptr : &WorkerPool::Shared();
+  WaveRgba8Split(pool, frame, reinterpret_cast<const std::uint8_t*>(in),
+                 reinterpret_cast<std::uint8_t*>(out), pixels);
 }
 
 }  // namespace zentrelfx

@@ -4,8 +4,8 @@
 #define HWY_TARGET_INCLUDE "kernel/ColourWaveKernel.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
-#include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
+#include "kernel/ByteTables-inl.h"
 #include "kernel/ColourWaveKernel.h"
 #include "kernel/WavePixels-inl.h"
 
@@ -26,39 +26,53 @@ using DI = hn::RebindToSigned<DF>;
 using VF = hn::Vec<DF>;
 using VU = hn::Vec<DU>;
 
-HWY_INLINE VF ChannelToFloat(VU pixel, int shift, VF inverse255) {
+// A channel's byte, already in the low 8 bits of each lane, as the texel a
+// GL fetch gives: byte / 255.
+HWY_INLINE VF ByteToFloat(VU byte) {
   const DF df;
-  const DI di;
-  const VU byte = hn::And(hn::ShiftRightSame(pixel, shift), hn::Set(DU(), 0xFFu));
-  return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, byte)), inverse255);
+  return hn::Mul(hn::ConvertTo(df, hn::BitCast(DI(), byte)), hn::Set(df, 1.0f / 255.0f));
 }
 
 // Clamp to [0, 1] and round to the nearest of 256 steps, as a GL RGBA8
-// framebuffer stores a colour. NaN, which has no such step, becomes 0: Max
-// answers its second operand for a NaN on x86 and in Highway's scalar code,
-// and the tests hold every instruction set to it.
-HWY_INLINE VU ChannelToByte(VF x, int shift) {
+// framebuffer stores a colour; the step comes back in the low 8 bits of
+// the lane, above them the bits of 1.5 * 2^23, whose float rounding put it
+// there (cheaper than a conversion, which checks for overflow that clamped
+// values cannot have). NaN, which has no step, becomes 0: Max answers its
+// second operand for a NaN on x86 and in Highway's scalar code, and the
+// tests hold every instruction set to it.
+HWY_INLINE VU FloatToStep(VF x) {
   const DF df;
-  const DU du;
   x = hn::Min(hn::Max(x, hn::Zero(df)), hn::Set(df, 1.0f));
-  const VU byte = hn::BitCast(du, hn::NearestInt(hn::Mul(x, hn::Set(df, 255.0f))));
-  return hn::ShiftLeftSame(byte, shift);
+  return hn::BitCast(DU(), hn::MulAdd(x, hn::Set(df, 255.0f), hn::Set(df, 12582912.0f)));
+}
+
+// Byte `channel` of every pixel moved to the low byte of its lane, zeros
+// above: one byte shuffle (in 16-byte blocks, as x86 shuffles work) instead
+// of a shift and a mask.
+HWY_INLINE VU ChannelBytes(unsigned channel) {
+  const DU du;
+  const VU laneInBlock = hn::And(hn::Iota(du, 0), hn::Set(du, 3u));
+  return hn::Or(hn::Add(hn::ShiftLeft<2>(laneInBlock), hn::Set(du, channel)),
+                hn::Set(du, 0x80808000u));
 }
 
 template <bool kMasked, bool kWaveAlpha, OutputMix kMix>
-HWY_INLINE void WaveBlock8(const WaveConstants<DF>& k, const std::uint8_t* in, std::uint8_t* out) {
+HWY_INLINE void WaveBlock8(const WaveConstants<DF>& k, VU greenBytes, VU blueBytes,
+                           const std::uint8_t* in, std::uint8_t* out) {
   const DF df;
   const DU du;
-  const VF inverse255 = hn::Set(df, 1.0f / 255.0f);
+  const VU low = hn::Set(du, 0xFFu);
   const VU pixel = hn::LoadU(du, reinterpret_cast<const std::uint32_t*>(in));
-  VF r = ChannelToFloat(pixel, 0, inverse255);
-  VF g = ChannelToFloat(pixel, 8, inverse255);
-  VF b = ChannelToFloat(pixel, 16, inverse255);
-  VF a = ChannelToFloat(pixel, 24, inverse255);
+  VF r = ByteToFloat(hn::And(pixel, low));
+  VF g = ByteToFloat(hn::TableLookupBytesOr0(pixel, greenBytes));
+  VF b = ByteToFloat(hn::TableLookupBytesOr0(pixel, blueBytes));
+  VF a = ByteToFloat(hn::ShiftRight<24>(pixel));
   WavePixels<kMasked, kWaveAlpha, kMix>(df, k, r, g, b, a);
-  const VU packed = hn::Or(hn::Or(ChannelToByte(r, 0), ChannelToByte(g, 8)),
-                           hn::Or(ChannelToByte(b, 16), ChannelToByte(a, 24)));
-  hn::StoreU(packed, du, reinterpret_cast<std::uint32_t*>(out));
+  // Shifts left push the bits above each step out of the pixel.
+  const VU rg = hn::Or(hn::And(FloatToStep(r), low),
+                       hn::And(hn::ShiftLeft<8>(FloatToStep(g)), hn::Set(du, 0xFF00u)));
+  const VU ba = hn::Or(hn::ShiftLeft<16>(FloatToStep(b)), hn::ShiftLeft<24>(FloatToStep(a)));
+  hn::StoreU(hn::Or(rg, ba), du, reinterpret_cast<std::uint32_t*>(out));
 }
 
 template <bool kMasked, bool kWaveAlpha, OutputMix kMix>
@@ -66,10 +80,12 @@ void WaveRgba8Loop(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t*
                    std::size_t pixels) {
   const DF df;
   const WaveConstants<DF> k(df, frame);
+  const VU greenBytes = ChannelBytes(1);
+  const VU blueBytes = ChannelBytes(2);
   const std::size_t lanes = hn::Lanes(df);
   std::size_t i = 0;
   for (; i + lanes <= pixels; i += lanes) {
-    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, in + 4 * i, out + 4 * i);
+    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, greenBytes, blueBytes, in + 4 * i, out + 4 * i);
   }
   if (i < pixels) {
     // The last pixels go through a vector-sized copy so that nothing past
@@ -77,7 +93,7 @@ void WaveRgba8Loop(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t*
     alignas(64) std::uint8_t tail[HWY_MAX_BYTES] = {};
     const std::size_t bytes = 4 * (pixels - i);
     std::memcpy(tail, in + 4 * i, bytes);
-    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, tail, tail);
+    WaveBlock8<kMasked, kWaveAlpha, kMix>(k, greenBytes, blueBytes, tail, tail);
     std::memcpy(out + 4 * i, tail, bytes);
   }
 }
@@ -143,9 +159,32 @@ struct FloatLoop {
   }
 };
 
-void WaveRgba8Target(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t* out,
+void PlanRgba8Target(const WaveFrame& frame, Rgba8Plan& plan) {
+  plan.frame = frame;
+  plan.byTable = ChannelsIndependent(frame);
+  if (!plan.byTable) return;
+  // Pixel i holds byte i in every channel, so its output holds each
+  // channel's table entry i.
+  std::uint8_t bytes[256 * 4];
+  for (std::size_t i = 0; i < 256; ++i) std::memset(bytes + 4 * i, static_cast<int>(i), 4);
+  ForFrame<Rgba8Loop>(frame, bytes, bytes, 256);
+  plan.alphaKept = true;
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      plan.table[c][i] = bytes[4 * i + c];
+      plan.placed[c][i] = static_cast<std::uint32_t>(bytes[4 * i + c]) << (8 * c);
+    }
+    plan.alphaKept = plan.alphaKept && bytes[4 * i + 3] == i;
+  }
+}
+
+void WaveRgba8Target(const Rgba8Plan& plan, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t pixels) {
-  ForFrame<Rgba8Loop>(frame, in, out, pixels);
+  if (plan.byTable) {
+    ApplyByteTables(plan, in, out, pixels);
+  } else {
+    ForFrame<Rgba8Loop>(plan.frame, in, out, pixels);
+  }
 }
 
 void WaveRgbaFloatTarget(const WaveFrame& frame, const float* in, float* out, std::size_t pixels) {
@@ -161,13 +200,25 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zentrelfx {
 
+HWY_EXPORT(PlanRgba8Target);
 HWY_EXPORT(WaveRgba8Target);
 HWY_EXPORT(WaveRgbaFloatTarget);
 HWY_EXPORT(TargetName);
 
+void PlanRgba8(const WaveFrame& frame, Rgba8Plan& plan) {
+  HWY_DYNAMIC_DISPATCH(PlanRgba8Target)(frame, plan);
+}
+
+void WaveRgba8(const Rgba8Plan& plan, const std::uint8_t* in, std::uint8_t* out,
+               std::size_t pixels) {
+  HWY_DYNAMIC_DISPATCH(WaveRgba8Target)(plan, in, out, pixels);
+}
+
 void WaveRgba8(const WaveFrame& frame, const std::uint8_t* in, std::uint8_t* out,
                std::size_t pixels) {
-  HWY_DYNAMIC_DISPATCH(WaveRgba8Target)(frame, in, out, pixels);
+  Rgba8Plan plan;
+  PlanRgba8(frame, plan);
+  WaveRgba8(plan, in, out, pixels);
 }
 
 void WaveRgbaFloat(const WaveFrame& frame, const float* in, float* out, std::size_t pixels) {

@@ -34,4 +34,11 @@ struct WaveFrame {
 // Speed stays constant.
 WaveFrame PrepareWaveFrame(const ParamValues& values, double seconds);
 
+// Saturation 0.5 without the mask: the re-saturation keeps every channel as
+// it is (weight 1, the luminance's weight 0) and no step mixes one channel
+// into another, so each output channel depends on its own input only.
+inline bool ChannelsIndependent(const WaveFrame& f) {
+  return f.adjust == 1.0f && f.keep == 0.0f && !f.masked;
+}
+
 }  // namespace zentrelfx

@@ -8,9 +8,9 @@
 #define ZENTRELFX_WAVE_PIXELS_INL_H_
 #endif
 
-#include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
 #include "kernel/WaveFrame.h"
+#include "kernel/WaveSine-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace zentrelfx {
@@ -36,10 +36,14 @@ struct WaveConstants {
         ampli(hwy::HWY_NAMESPACE::Set(d, f.ampli)),
         range(hwy::HWY_NAMESPACE::Set(d, f.range)),
         edge0(hwy::HWY_NAMESPACE::Set(d, f.edge0)),
-        span(hwy::HWY_NAMESPACE::Set(d, f.edge1 - f.edge0)),
+        // smoothstep divides by the edges' distance; a GPU multiplies by its
+        // reciprocal, and so does this (a division per vector costs as much
+        // as a sine here), within an ulp of the quotient.
+        inverseSpan(hwy::HWY_NAMESPACE::Set(d, 1.0f / (f.edge1 - f.edge0))),
         modeWeight(hwy::HWY_NAMESPACE::Set(d, static_cast<float>(f.mode))),
         oneMinusModeWeight(hwy::HWY_NAMESPACE::Set(d, 1.0f - static_cast<float>(f.mode))) {}
-  V fq, pi, phase, adjust, keep, decal, ampli, range, edge0, span, modeWeight, oneMinusModeWeight;
+  V fq, pi, phase, adjust, keep, decal, ampli, range, edge0, inverseSpan, modeWeight,
+      oneMinusModeWeight;
 };
 
 // sin(fq * x * 3.1415 + t + time) * ampli + range, with t + time already
@@ -48,7 +52,7 @@ template <class D, class V>
 HWY_INLINE V SinCol(D d, const WaveConstants<D>& k, V x) {
   namespace hn = hwy::HWY_NAMESPACE;
   const V argument = hn::MulAdd(hn::Mul(k.fq, x), k.pi, k.phase);
-  return hn::MulAdd(hn::Sin(d, argument), k.ampli, k.range);
+  return hn::MulAdd(WaveSin(d, argument), k.ampli, k.range);
 }
 
 // One vector of pixels: r, g, b, a hold the fetched texel on entry and the
@@ -79,8 +83,8 @@ HWY_INLINE void WavePixels(D d, const WaveConstants<D>& k, V& r, V& g, V& b, V& 
   if (kMasked) {
     // The HSV value of the re-saturated colour is its largest channel.
     const V value = hn::Max(satR, hn::Max(satG, satB));
-    const V u =
-        hn::Min(hn::Max(hn::Div(hn::Sub(value, k.edge0), k.span), hn::Zero(d)), hn::Set(d, 1.0f));
+    const V u = hn::Min(hn::Max(hn::Mul(hn::Sub(value, k.edge0), k.inverseSpan), hn::Zero(d)),
+                        hn::Set(d, 1.0f));
     const V m = hn::Mul(hn::Mul(u, u), hn::NegMulAdd(hn::Set(d, 2.0f), u, hn::Set(d, 3.0f)));
     const V oneMinusM = hn::Sub(hn::Set(d, 1.0f), m);
     cR = hn::Mul(cR, m);

@@ -4,15 +4,20 @@
 // UndefinedBehaviorSanitizer in the asan build).
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "Frei0rLibrary.h"
 #include "Pictures.h"
+#include "Scratch.h"
 #include "WaveExpectation.h"
 
 namespace {
@@ -276,30 +281,27 @@ TEST_F(Filter, AFrameDependsOnlyOnItsTimeAndTheParameters) {
 }
 
 // frei0r lets a host run different instances on different threads at once.
+// The frames are large enough for a call that finds a core free to split
+// its frame over the filter's own threads while the others run.
 TEST_F(Filter, InstancesOnSeveralThreadsAtOnce) {
   constexpr int threads = 4;
-  constexpr int frames = 12;
-  const Picture in = MakePattern(64, 16, 8);
-  std::vector<std::vector<std::uint8_t>> alone(threads);
+  constexpr int frames = 6;
+  constexpr int width = 320, height = 256;
+  const Picture in = MakePattern(width, height, 8);
   const auto params = [](int t) {
     WaveParams p;
     p.speed = 0.6 + 0.1 * t;
     p.threshold = 0.1 * t;
+    p.saturation = t % 2 == 0 ? 0.5 : 0.8;
     return p;
   };
-  for (int t = 0; t < threads; ++t) {
-    f0r_instance_t instance = library.construct(64, 16);
-    Apply(instance, params(t));
-    ASSERT_TRUE(Render(instance, frames - 1, in, alone[t]));
-    library.destruct(instance);
-  }
   std::vector<std::vector<std::uint8_t>> together(threads);
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      f0r_instance_t instance = library.construct(64, 16);
+      f0r_instance_t instance = library.construct(width, height);
       Apply(instance, params(t));
-      std::vector<std::uint32_t> out(64 * 16);
+      std::vector<std::uint32_t> out(width * height);
       for (int frame = 0; frame < frames; ++frame) {
         library.update(instance, frame, reinterpret_cast<const std::uint32_t*>(in.rgba.data()),
                        out.data());
@@ -310,7 +312,120 @@ TEST_F(Filter, InstancesOnSeveralThreadsAtOnce) {
     });
   }
   for (std::thread& worker : workers) worker.join();
-  for (int t = 0; t < threads; ++t) EXPECT_EQ(together[t], alone[t]) << "thread " << t;
+  for (int t = 0; t < threads; ++t) {
+    EXPECT_EQ(CompareWithReference(in, together[t].data(), params(t), frames - 1), "")
+        << "thread " << t;
+  }
+}
+
+// MLT's filter property threads=N: the one instance, built for a band of
+// the frame, gets one update per band from N slice threads at the same
+// time. Each band is large enough for a slice that finds a core free to be
+// split over the filter's own threads as well.
+TEST_F(Filter, OneInstanceFromSeveralSliceThreadsAtOnce) {
+  constexpr int bands = 3, width = 512, bandHeight = 160;
+  const Picture frame = MakePattern(width, bandHeight * bands, 4);
+  const std::size_t bandBytes = frame.rgba.size() / bands;
+  f0r_instance_t instance = library.construct(width, bandHeight);
+  ASSERT_NE(instance, nullptr);
+  for (int round = 0; round < 6; ++round) {
+    WaveParams p;
+    p.speed = 0.8;
+    if (round % 2 == 1) {  // the mask and a re-saturation, else the per-frame tables
+      p.threshold = 0.35;
+      p.saturation = 0.65;
+      p.processAlpha = 1.0;
+    }
+    Apply(instance, p);
+    const double seconds = 0.5 * round;
+    std::vector<std::uint8_t> out(frame.rgba.size());
+    std::atomic<int> ready{0};
+    std::vector<std::thread> slices;
+    for (int band = 0; band < bands; ++band) {
+      slices.emplace_back([&, band] {
+        ready.fetch_add(1);
+        while (ready.load() < bands) std::this_thread::yield();
+        library.update(instance, seconds,
+                       reinterpret_cast<const std::uint32_t*>(frame.rgba.data() + band * bandBytes),
+                       reinterpret_cast<std::uint32_t*>(out.data() + band * bandBytes));
+      });
+    }
+    for (std::thread& slice : slices) slice.join();
+    EXPECT_EQ(CompareWithReference(frame, out.data(), p, seconds), "") << "round " << round;
+  }
+  library.destruct(instance);
+}
+
+int ThreadsOfThisProcess() {
+  std::istringstream status(ReadText("/proc/self/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+unsigned Processors() {
+  cpu_set_t set;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1;
+}
+
+// The filter's threads start with the first frame it splits, at most one
+// fewer than the processors, and no frame or instance starts more.
+TEST_F(Filter, StartsItsThreadsOnceNeverPerFrame) {
+  const int before = ThreadsOfThisProcess();
+  const Picture in = MakePattern(512, 256, 3);
+  std::vector<std::uint8_t> out(in.rgba.size());
+  int afterFirst = -1;
+  for (int instanceNumber = 0; instanceNumber < 3; ++instanceNumber) {
+    f0r_instance_t instance = library.construct(512, 256);
+    Set(instance, 0, 0.7);
+    for (int frame = 0; frame < 10; ++frame) {
+      library.update(instance, frame / 25.0, reinterpret_cast<const std::uint32_t*>(in.rgba.data()),
+                     reinterpret_cast<std::uint32_t*>(out.data()));
+      if (afterFirst < 0) afterFirst = ThreadsOfThisProcess();
+      ASSERT_EQ(ThreadsOfThisProcess(), afterFirst)
+          << "instance " << instanceNumber << ", frame " << frame;
+    }
+    library.destruct(instance);
+  }
+  EXPECT_LE(afterFirst - before, static_cast<int>(Processors()) - 1);
+}
+
+// ZENTRELFX_THREADS, read once per process: a host that already runs frames
+// in parallel caps the filter's threads or switches them off.
+TEST(FilterThreads, TheSettingCapsOrSwitchesOffTheWorkers) {
+  const int processors = static_cast<int>(Processors());
+  const struct {
+    const char* setting;  // null: unset
+    int workers;
+    bool said;  // a line on stderr
+  } cases[] = {
+      {nullptr, processors - 1, false},
+      {"0", processors - 1, false},
+      {"1", 0, false},
+      {"2", 1, false},
+      {"3", 2, false},
+      {"many", processors - 1, true},
+  };
+  const ScratchDirectory scratch("threads");
+  for (const auto& c : cases) {
+    const std::string what = c.setting != nullptr ? c.setting : "(unset)";
+    const std::string setting = c.setting != nullptr ? "ZENTRELFX_THREADS=" + Quoted(c.setting)
+                                                     : std::string("-u ZENTRELFX_THREADS");
+    const std::string log = scratch.File("probe.log");
+    ASSERT_EQ(
+        RunShell("env " + setting + " " + Quoted(THREAD_PROBE) + " " + Quoted(ZENTRELFX_PATH), log),
+        0)
+        << what << ": " << ReadText(log);
+    std::istringstream said(ReadText(log));
+    int before = -1, first = -1, last = -1, lines = 0;
+    for (std::string line; std::getline(said, line); ++lines) {
+      std::istringstream(line) >> before >> first >> last;
+    }
+    EXPECT_EQ(first - before, c.workers) << what << ": " << ReadText(log);
+    EXPECT_EQ(last, first) << what;
+    EXPECT_EQ(lines, c.said ? 2 : 1) << what << ": " << ReadText(log);
+  }
 }
 
 }  // namespace

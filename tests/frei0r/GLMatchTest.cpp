@@ -1,6 +1,7 @@
 // The filter's 8-bit frames against the FreeFrame GL plug-in's RGBA8 renders
 // of the same picture, parameters and times on Mesa's llvmpipe, through
-// ffgl-host render (which holds the plug-in's clock: frame k is at k / fps).
+// ffgl-host render (which holds the plug-in's clock: frame k is at k / fps),
+// on every instruction set the kernel has and this machine runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "Pictures.h"
 #include "Scratch.h"
+#include "hwy/targets.h"
 #include "kernel/ColourWaveKernel.h"
 
 namespace {
@@ -53,10 +55,15 @@ TEST(MatchesTheGLPlugIn, WithinOneStepOnEveryChannelOfEveryPixel) {
       std::snprintf(name, sizeof name, "gl%04d.png", k);
       const Picture gl = ReadPng(scratch.File(name));
       ASSERT_EQ(gl.width, in.width) << c.what << ", frame " << k;
-      Picture cpu = in;
-      zentrelfx::WaveRgba8(zentrelfx::PrepareWaveFrame(c.values, static_cast<double>(k) / fps),
-                           in.rgba.data(), cpu.rgba.data(), in.rgba.size() / 4);
-      EXPECT_LE(LargestDifference(cpu, gl), 1) << c.what << ", frame " << k;
+      for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        Picture cpu = in;
+        zentrelfx::WaveRgba8(zentrelfx::PrepareWaveFrame(c.values, static_cast<double>(k) / fps),
+                             in.rgba.data(), cpu.rgba.data(), in.rgba.size() / 4);
+        EXPECT_LE(LargestDifference(cpu, gl), 1)
+            << c.what << ", frame " << k << ", " << hwy::TargetName(target);
+      }
+      hwy::SetSupportedTargetsForTest(0);
     }
   }
 }

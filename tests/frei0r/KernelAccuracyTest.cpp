@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "ColourWaveReference.h"
-#include "WaveCases.h"
 #include "Pictures.h"
+#include "WaveCases.h"
+#include "WaveExpectation.h"
 #include "hwy/targets.h"
 #include "kernel/ColourWaveKernel.h"
 
@@ -26,6 +27,35 @@ const std::vector<Rgba> texels = [] {
   all.insert(all.end(), {{0.2, 0.9, 0.55, 0.4}, {0.99, 0.98, 0.01, 0.6}, {0.33, 0.66, 0.0, 0.1}});
   return all;
 }();
+
+// Cases of the kernel's own beside the GL pixel tests' table: at Saturation
+// 0.5 without the mask a frame goes through per-frame tables, whose alpha
+// may be kept, waved or weighted; and arguments of the sine far above those
+// of parameters in [0, 1].
+const ParamCase kernelCases[] = {
+    {"tables, alpha weighted (Process Alpha 2)", With([](WaveParams& p) {
+       p.processAlpha = 2.0;
+       p.speed = 0.7;
+     }),
+     0.4},
+    {"tables, Process Alpha -1", With([](WaveParams& p) {
+       p.processAlpha = -1.0;
+       p.frequence = 0.7;
+     }),
+     0.0},
+    {"tables, alpha waved, RGBDecal", With([](WaveParams& p) {
+       p.processAlpha = 1.0;
+       p.rgbDecal = 0.4;
+       p.speed = 0.2;
+     }),
+     1.3},
+    {"sine arguments up to 190 (Frequence 6)", With([](WaveParams& p) {
+       p.frequence = 6.0;
+       p.saturation = 0.7;
+       p.threshold = 0.2;
+     }),
+     0.0},
+};
 
 // Radians per second, ((2 * Speed - 1) * 4)^3, in double.
 double SpeedRadiansPerSecond(double speed) { return std::pow((speed * 2.0 - 1.0) * 4.0, 3.0); }
@@ -88,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, Kernel,
 
 TEST_P(Kernel, FloatMatchesTheReferenceOverTheParameterTable) {
   for (const ParamCase& c : paramCases) ExpectFloatOutputMatches(c.params, c.seconds, c.what);
+  for (const ParamCase& c : kernelCases) ExpectFloatOutputMatches(c.params, c.seconds, c.what);
 }
 
 // The phase grows with time without bound; a clip at full speed (64 rad/s)
@@ -111,7 +142,9 @@ TEST_P(Kernel, FloatStaysWithinTheToleranceAtLargePhases) {
 TEST_P(Kernel, Rgba8RoundsTheReferenceToTheNearestStep) {
   const Picture picture = MakePattern(37, 11, 3);  // 407 pixels: several vectors and a tail
   const std::size_t pixels = picture.rgba.size() / 4;
-  for (const ParamCase& c : paramCases) {
+  std::vector<ParamCase> cases(std::begin(paramCases), std::end(paramCases));
+  cases.insert(cases.end(), std::begin(kernelCases), std::end(kernelCases));
+  for (const ParamCase& c : cases) {
     std::vector<std::uint8_t> out(picture.rgba.size());
     zentrelfx::WaveRgba8(zentrelfx::PrepareWaveFrame(ValuesOf(c.params), c.seconds),
                          picture.rgba.data(), out.data(), pixels);
@@ -130,25 +163,37 @@ TEST_P(Kernel, Rgba8RoundsTheReferenceToTheNearestStep) {
   }
 }
 
-// Every frame length from none to several vectors: the last pixels come out
-// as they do in the middle of a frame, and nothing beyond the frame changes.
+// Every frame length from none to several vectors, through the arithmetic
+// (the mask) and through the tables (alpha kept, alpha waved): the last
+// pixels come out as they do in the middle of a frame, and nothing beyond
+// the frame changes.
 TEST_P(Kernel, Rgba8AtAnyPixelCountWritesExactlyTheFrame) {
   const Picture picture = MakePattern(71, 1, 5);
-  WaveParams p;
-  p.threshold = 0.3;
-  const zentrelfx::WaveFrame frame = zentrelfx::PrepareWaveFrame(ValuesOf(p), 0.0);
-  std::vector<std::uint8_t> whole(picture.rgba.size());
-  zentrelfx::WaveRgba8(frame, picture.rgba.data(), whole.data(), 71);
-  for (std::size_t count = 0; count <= 71; ++count) {
-    const std::uint8_t guard = 0xA5;
-    std::vector<std::uint8_t> out(count * 4 + 64, guard);
-    const std::vector<std::uint8_t> in(picture.rgba.begin(), picture.rgba.begin() + count * 4);
-    zentrelfx::WaveRgba8(frame, in.data(), out.data(), count);
-    for (std::size_t b = 0; b < count * 4; ++b) {
-      ASSERT_EQ(out[b], whole[b]) << count << " pixels, byte " << b;
-    }
-    for (std::size_t b = count * 4; b < out.size(); ++b) {
-      ASSERT_EQ(out[b], guard) << count << " pixels: byte " << b << " past the frame written";
+  const struct {
+    const char* what;
+    WaveParams params;
+  } cases[] = {
+      {"the mask", With([](WaveParams& p) { p.threshold = 0.3; })},
+      {"tables", WaveParams{}},
+      {"tables, alpha waved", With([](WaveParams& p) { p.processAlpha = 1.0; })},
+  };
+  for (const auto& c : cases) {
+    const zentrelfx::WaveFrame frame = zentrelfx::PrepareWaveFrame(ValuesOf(c.params), 0.0);
+    std::vector<std::uint8_t> whole(picture.rgba.size());
+    zentrelfx::WaveRgba8(frame, picture.rgba.data(), whole.data(), 71);
+    ASSERT_EQ(CompareWithReference(picture, whole.data(), c.params, 0.0), "") << c.what;
+    for (std::size_t count = 0; count <= 71; ++count) {
+      const std::uint8_t guard = 0xA5;
+      std::vector<std::uint8_t> out(count * 4 + 64, guard);
+      const std::vector<std::uint8_t> in(picture.rgba.begin(), picture.rgba.begin() + count * 4);
+      zentrelfx::WaveRgba8(frame, in.data(), out.data(), count);
+      for (std::size_t b = 0; b < count * 4; ++b) {
+        ASSERT_EQ(out[b], whole[b]) << c.what << ": " << count << " pixels, byte " << b;
+      }
+      for (std::size_t b = count * 4; b < out.size(); ++b) {
+        ASSERT_EQ(out[b], guard) << c.what << ": " << count << " pixels: byte " << b
+                                 << " past the frame written";
+      }
     }
   }
 }
