@@ -1,0 +1,114 @@
+// What OBS may hand the filter beyond what a slider gives: the smallest and
+// a very large source, and settings that are not numbers a float can hold.
+// None of it may crash OBS or leave its graphics state changed, and the
+// frames stay the plug-in's wherever the plug-in's answer is sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "FilteredImage.h"
+#include "HostRun.h"
+#include "ObsFrames.h"
+#include "ObsSession.h"
+#include "PluginReference.h"
+
+namespace {
+
+constexpr int tolerance = 2;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Speed, Phase, Frequence, Saturation, RGBDecal, Amplitude, Range, Threshold, Process Alpha
+constexpr Values moving = {0.75, 0.2, 0.7, 0.6, 0.1, 0.5, 0.45, 0.3, 0.0};
+
+void ExpectMatch(const Picture& plugin, const Picture& obs, const std::string& what) {
+  const int difference = LargestDifference(plugin, obs);
+  EXPECT_TRUE(difference >= 0 && difference <= tolerance)
+      << what << ": " << DescribeDifference(plugin, obs);
+}
+
+void Update(obs_source_t* filter, const Values& values) {
+  obs_data_t* settings = SettingsOf(values);
+  obs_source_update(filter, settings);
+  obs_data_release(settings);
+}
+
+// The wave stands still here (Speed 0.5): a large picture takes OBS long
+// enough to load that the next tick covers many frames, each of which the
+// reference would have to render.
+TEST(HostileInput, SourcesFromOnePixelTo4096SquareMatchThePlugIn) {
+  const ScratchDir scratch;
+  Values still = moving;
+  still[speedIndex] = 0.5;
+  for (const int side : {1, 4096}) {
+    const std::string what = std::to_string(side) + "x" + std::to_string(side);
+    const std::string png = scratch / (what + ".png");
+    WritePicture(png, TestPicture(side, side));
+    const FilteredImage filtered(png, still);
+    ASSERT_TRUE(filtered.FilterMade()) << what;
+    ObsSession::Get().RunTicks(2);
+    EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
+    const Picture obs = DrawSource(filtered.Image());
+    ExpectMatch(
+        Premultiplied(PluginFrame(png, side, side, ParameterArguments(still), ObsSession::fps, 0)),
+        obs, what);
+  }
+}
+
+// A setting that is not a number a float can hold (NaN, an infinity, or
+// beyond float's range) cannot come from a slider; the filter takes the
+// parameter's default for it. The plug-in would carry a NaN Speed into its
+// running phase for good.
+TEST(HostileInput, SettingsWithNoFloatCountAsTheDefaults) {
+  const ScratchDir scratch;
+  const std::string png = scratch / "picture.png";
+  WritePicture(png, TestPicture(96, 54));
+  const Picture atDefaults =
+      Premultiplied(PluginFrame(png, 96, 54, ParameterArguments(defaults), ObsSession::fps, 0));
+  for (const double bad : {nan, infinity, -infinity, 1e300, -1e300}) {
+    Values values;
+    values.fill(bad);
+    values[8] = 0.0;
+    const std::string what = "every number " + std::to_string(bad);
+    ObsSession::Get().CatchUp();
+    const FilteredImage filtered(png, values);
+    ASSERT_TRUE(filtered.FilterMade()) << what;
+    ObsSession::Get().RunTicks(3);
+    EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
+    ExpectMatch(atDefaults, DrawSource(filtered.Image()), what);
+  }
+}
+
+// Numbers a float holds but the formulas cannot use (the wave's step or
+// argument overflows) give whatever the plug-in's formulas give, without
+// harm: and once the settings are sound again, the wave goes on from a
+// sound phase.
+TEST(HostileInput, HugeSettingsLeaveTheWaveSoundAfterwards) {
+  const ScratchDir scratch;
+  const std::string png = scratch / "picture.png";
+  WritePicture(png, TestPicture(96, 54));
+  for (const double huge : {3e38, -3e38, 1e20}) {
+    Values values;
+    values.fill(huge);
+    values[8] = 1.0;
+    const std::string what = "every number " + std::to_string(huge);
+    ObsSession::Get().CatchUp();
+    const FilteredImage filtered(png, values);
+    ASSERT_TRUE(filtered.FilterMade()) << what;
+    ObsSession::Get().RunTicks(3);
+    EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
+    EXPECT_EQ(DrawSource(filtered.Image()).rgba.size(), std::size_t(96 * 54 * 4)) << what;
+
+    // Speed 0.5 does not move the phase the huge Speed left; frame 0 then.
+    Values still = moving;
+    still[speedIndex] = 0.5;
+    Update(filtered.Filter(), still);
+    ObsSession::Get().RunTicks(1);
+    const Picture expected =
+        Premultiplied(PluginFrame(png, 96, 54, ParameterArguments(still), ObsSession::fps, 0));
+    ExpectMatch(expected, DrawSource(filtered.Image()), what + ", then sound settings");
+  }
+}
+
+}  // namespace
