@@ -8,19 +8,28 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
-
-// One texture render of the source at its own size, and its read-back.
-template <typename Element>
-std::vector<Element> Draw(obs_source_t* source, gs_color_format format, gs_color_space space,
-                          std::size_t elementsPerPixel, std::string* stateChange = nullptr) {
-  const std::uint32_t width = obs_source_get_width(source);
-  const std::uint32_t height = obs_source_get_height(source);
-  std::vector<Element> pixels;
-  if (width == 0 || height == 0) return pixels;
+FrameReader::FrameReader(std::uint32_t width, std::uint32_t height, gs_color_format format,
+                         gs_color_space space)
+    : width(width), height(height), space(space) {
   obs_enter_graphics();
-  gs_texrender_t* render = gs_texrender_create(format, GS_ZS_NONE);
-  gs_stagesurf_t* stage = gs_stagesurface_create(width, height, format);
+  render = gs_texrender_create(format, GS_ZS_NONE);
+  stage = gs_stagesurface_create(width, height, format);
+  obs_leave_graphics();
+}
+
+FrameReader::~FrameReader() {
+  obs_enter_graphics();
+  gs_stagesurface_destroy(stage);
+  gs_texrender_destroy(render);
+  obs_leave_graphics();
+}
+
+bool FrameReader::Read(obs_source_t* source, std::uint8_t* pixels, std::size_t bytesPerPixel,
+                       std::string* stateChange) {
+  if (!render || !stage) return false;
+  bool read = false;
+  obs_enter_graphics();
+  gs_texrender_reset(render);
   if (gs_texrender_begin_with_color_space(render, width, height, space)) {
     vec4 clear;
     vec4_zero(&clear);
@@ -50,40 +59,46 @@ std::vector<Element> Draw(obs_source_t* source, gs_color_format format, gs_color
     std::uint8_t* data = nullptr;
     std::uint32_t lineSize = 0;
     if (gs_stagesurface_map(stage, &data, &lineSize)) {
-      const std::size_t rowBytes = width * elementsPerPixel * sizeof(Element);
-      pixels.resize(std::size_t(width) * height * elementsPerPixel);
+      const std::size_t rowBytes = width * bytesPerPixel;
       for (std::uint32_t y = 0; y < height; ++y) {
-        std::memcpy(reinterpret_cast<std::uint8_t*>(pixels.data()) + y * rowBytes,
-                    data + std::size_t(y) * lineSize, rowBytes);
+        std::memcpy(pixels + y * rowBytes, data + std::size_t(y) * lineSize, rowBytes);
       }
       gs_stagesurface_unmap(stage);
+      read = true;
     }
   }
-  gs_stagesurface_destroy(stage);
-  gs_texrender_destroy(render);
   obs_leave_graphics();
-  return pixels;
+  return read;
 }
 
-}  // namespace
-
 Picture DrawSource(obs_source_t* source) {
-  Picture picture;
-  picture.rgba = Draw<std::uint8_t>(source, GS_RGBA, GS_CS_SRGB, 4);
-  if (!picture.rgba.empty()) {
-    picture.width = int(obs_source_get_width(source));
-    picture.height = int(obs_source_get_height(source));
-  }
+  Picture picture{int(obs_source_get_width(source)), int(obs_source_get_height(source)), {}};
+  if (picture.width == 0 || picture.height == 0) return {};
+  picture.rgba.resize(std::size_t(picture.width) * picture.height * 4);
+  FrameReader reader(picture.width, picture.height, GS_RGBA, GS_CS_SRGB);
+  if (!reader.Read(source, picture.rgba.data(), 4)) return {};
   return picture;
 }
 
 std::vector<float> DrawSourceHdr(obs_source_t* source) {
-  return Draw<float>(source, GS_RGBA32F, GS_CS_709_EXTENDED, 4);
+  const std::uint32_t width = obs_source_get_width(source);
+  const std::uint32_t height = obs_source_get_height(source);
+  std::vector<float> pixels(std::size_t(width) * height * 4);
+  FrameReader reader(width, height, GS_RGBA32F, GS_CS_709_EXTENDED);
+  if (pixels.empty() ||
+      !reader.Read(source, reinterpret_cast<std::uint8_t*>(pixels.data()), 4 * sizeof(float))) {
+    return {};
+  }
+  return pixels;
 }
 
 std::string StateChangedByDrawing(obs_source_t* source) {
+  const std::uint32_t width = obs_source_get_width(source);
+  const std::uint32_t height = obs_source_get_height(source);
+  std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
   std::string change = "the source was not drawn";
-  Draw<std::uint8_t>(source, GS_RGBA, GS_CS_SRGB, 4, &change);
+  FrameReader reader(width, height, GS_RGBA, GS_CS_SRGB);
+  if (!pixels.empty()) reader.Read(source, pixels.data(), 4, &change);
   return change;
 }
 
