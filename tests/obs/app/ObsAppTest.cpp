@@ -1,10 +1,11 @@
 // The real OBS Studio under a private Xvfb, set up as a user would have it:
-// its profile records losslessly, its scene shows a picture through
-// ZentrelFx, loaded from this build tree through OBS_PLUGINS_PATH. OBS
-// starts recording by itself, records a little over three seconds and is
-// stopped with SIGINT, as a user closing it would. Its log, its recording
-// and its window are checked; the recorded frames against the plug-in's
-// through `ffgl-host render`.
+// the module of this build tree installed into the user's own plug-in
+// folder as the README says, a profile that records losslessly, a scene
+// that shows a picture through ZentrelFx. OBS starts recording by itself,
+// records a little over three seconds and is stopped with SIGINT, as a
+// desktop session ending it would. Its log, its recording and its window
+// are checked; the recorded frames against the plug-in's through
+// `ffgl-host render`.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -88,8 +89,8 @@ class ObsProcess {
     if (pid != 0) return;
     setenv("HOME", (workDir + "/home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", profile.configHome.c_str(), 1);
-    setenv("OBS_PLUGINS_PATH", ZENTREL_OBS_BIN_DIR, 1);
-    setenv("OBS_PLUGINS_DATA_PATH", ZENTREL_OBS_DATA_ROOT, 1);
+    unsetenv("OBS_PLUGINS_PATH");
+    unsetenv("OBS_PLUGINS_DATA_PATH");
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || chdir(workDir.c_str()) != 0) _exit(126);
     dup2(fd, 1);
@@ -164,6 +165,14 @@ TEST(RealObs, RecordsThePictureThroughZentrelFxAsThePlugInDrawsIt) {
   std::filesystem::create_directories(recordings);
   const ObsProfile profile =
       WriteObsProfile(work / "home", picture, width, height, recordings, values);
+  // As the README tells a user without root to install it.
+  const std::filesystem::path userPlugins =
+      std::filesystem::path(profile.configHome) / "obs-studio/plugins" / ZENTREL_OBS_MODULE;
+  std::filesystem::create_directories(userPlugins / "bin/64bit");
+  std::filesystem::copy(ZENTREL_OBS_BIN_DIR "/" ZENTREL_OBS_MODULE ".so",
+                        userPlugins / "bin/64bit");
+  std::filesystem::copy(ZENTREL_OBS_DATA_ROOT "/" ZENTREL_OBS_MODULE, userPlugins / "data",
+                        std::filesystem::copy_options::recursive);
   const std::filesystem::path logs = profile.configHome + "/obs-studio/logs";
 
   ObsProcess obs(profile, work / "", work / "obs-output.txt");
