@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "FilteredImage.h"
 #include "HostRun.h"
@@ -56,27 +57,48 @@ TEST(HostileInput, SourcesFromOnePixelTo4096SquareMatchThePlugIn) {
   }
 }
 
+// Every number of the filter's settings at one hostile value, on a small
+// picture: the filter made, ticked a few times and drawn, OBS's graphics
+// state unchanged by the drawing.
+class HostileSettings : public testing::Test {
+ protected:
+  static constexpr int width = 96;
+  static constexpr int height = 54;
+
+  void SetUp() override { WritePicture(png, TestPicture(width, height)); }
+
+  std::unique_ptr<FilteredImage> Filtered(double everyNumber, double processAlpha,
+                                          const std::string& what) {
+    Values values;
+    values.fill(everyNumber);
+    values[8] = processAlpha;
+    ObsSession::Get().CatchUp();
+    auto filtered = std::make_unique<FilteredImage>(png, values);
+    EXPECT_TRUE(filtered->FilterMade()) << what;
+    ObsSession::Get().RunTicks(3);
+    EXPECT_EQ(StateChangedByDrawing(filtered->Image()), "") << what;
+    return filtered;
+  }
+
+  Picture Plugin(const Values& values) const {
+    return Premultiplied(
+        PluginFrame(png, width, height, ParameterArguments(values), ObsSession::fps, 0));
+  }
+
+  const ScratchDir scratch;
+  const std::string png = scratch / "picture.png";
+};
+
 // A setting that is not a number a float can hold (NaN, an infinity, or
 // beyond float's range) cannot come from a slider; the filter takes the
 // parameter's default for it. The plug-in would carry a NaN Speed into its
 // running phase for good.
-TEST(HostileInput, SettingsWithNoFloatCountAsTheDefaults) {
-  const ScratchDir scratch;
-  const std::string png = scratch / "picture.png";
-  WritePicture(png, TestPicture(96, 54));
-  const Picture atDefaults =
-      Premultiplied(PluginFrame(png, 96, 54, ParameterArguments(defaults), ObsSession::fps, 0));
+TEST_F(HostileSettings, WithNoFloatCountAsTheDefaults) {
+  const Picture atDefaults = Plugin(defaults);
   for (const double bad : {nan, infinity, -infinity, 1e300, -1e300}) {
-    Values values;
-    values.fill(bad);
-    values[8] = 0.0;
     const std::string what = "every number " + std::to_string(bad);
-    ObsSession::Get().CatchUp();
-    const FilteredImage filtered(png, values);
-    ASSERT_TRUE(filtered.FilterMade()) << what;
-    ObsSession::Get().RunTicks(3);
-    EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
-    ExpectMatch(atDefaults, DrawSource(filtered.Image()), what);
+    const auto filtered = Filtered(bad, 0.0, what);
+    ExpectMatch(atDefaults, DrawSource(filtered->Image()), what);
   }
 }
 
@@ -84,30 +106,18 @@ TEST(HostileInput, SettingsWithNoFloatCountAsTheDefaults) {
 // argument overflows) give whatever the plug-in's formulas give, without
 // harm: and once the settings are sound again, the wave goes on from a
 // sound phase.
-TEST(HostileInput, HugeSettingsLeaveTheWaveSoundAfterwards) {
-  const ScratchDir scratch;
-  const std::string png = scratch / "picture.png";
-  WritePicture(png, TestPicture(96, 54));
+TEST_F(HostileSettings, ThatAreHugeLeaveTheWaveSoundAfterwards) {
+  // Speed 0.5 does not move the phase the huge Speed left: frame 0.
+  Values still = moving;
+  still[speedIndex] = 0.5;
+  const Picture expected = Plugin(still);
   for (const double huge : {3e38, -3e38, 1e20}) {
-    Values values;
-    values.fill(huge);
-    values[8] = 1.0;
     const std::string what = "every number " + std::to_string(huge);
-    ObsSession::Get().CatchUp();
-    const FilteredImage filtered(png, values);
-    ASSERT_TRUE(filtered.FilterMade()) << what;
-    ObsSession::Get().RunTicks(3);
-    EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
-    EXPECT_EQ(DrawSource(filtered.Image()).rgba.size(), std::size_t(96 * 54 * 4)) << what;
-
-    // Speed 0.5 does not move the phase the huge Speed left; frame 0 then.
-    Values still = moving;
-    still[speedIndex] = 0.5;
-    Update(filtered.Filter(), still);
+    const auto filtered = Filtered(huge, 1.0, what);
+    EXPECT_EQ(DrawSource(filtered->Image()).rgba.size(), std::size_t(width * height * 4)) << what;
+    Update(filtered->Filter(), still);
     ObsSession::Get().RunTicks(1);
-    const Picture expected =
-        Premultiplied(PluginFrame(png, 96, 54, ParameterArguments(still), ObsSession::fps, 0));
-    ExpectMatch(expected, DrawSource(filtered.Image()), what + ", then sound settings");
+    ExpectMatch(expected, DrawSource(filtered->Image()), what + ", then sound settings");
   }
 }
 
