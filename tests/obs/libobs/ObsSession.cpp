@@ -1,6 +1,8 @@
 #include "ObsSession.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <obs-nix-platform.h>
 #include <obs.h>
 
@@ -38,6 +40,21 @@ void LoadWanted(void* param, const obs_module_info2* info) {
              std::string(info->bin_path).rfind(ZENTREL_OBS_BIN_DIR, 0) == 0) {
     choice->ourModuleLoaded = Load(info);
   }
+}
+
+// obs_shutdown unloads the GL driver and the modules; a leak of theirs
+// found at exit would then have no library name, and LeakSanitizer could
+// neither suppress the driver's own by name nor name a module's. Everything
+// loaded so far stays loaded until the program ends.
+void KeepLoadedLibrariesToTheEnd() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) {
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
 }
 
 }  // namespace
@@ -107,6 +124,7 @@ void ObsSession::SetUp() {
   ASSERT_TRUE(choice.imageSourceLoaded) << "OBS's image-source module did not load";
   ASSERT_TRUE(choice.ourModuleLoaded)
       << "did not load " ZENTREL_OBS_MODULE " from " ZENTREL_OBS_BIN_DIR;
+  KeepLoadedLibrariesToTheEnd();
   // Sources draw nothing before OBS's first frame has gone by.
   RunTick();
 }
