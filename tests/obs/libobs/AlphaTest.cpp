@@ -57,9 +57,7 @@ TEST(HalfTransparentSource, KeepsItsAlphaAsThePlugInTreatsIt) {
     const Picture obs = DrawSource(filtered.Image());
     const Picture plugin = Premultiplied(PluginFrame(
         png, ramps.width, ramps.height, ParameterArguments(c.values), ObsSession::fps, 0));
-    const int difference = LargestDifference(plugin, obs);
-    EXPECT_TRUE(difference >= 0 && difference <= tolerance)
-        << c.what << ": " << DescribeDifference(plugin, obs);
+    ExpectWithin(plugin, obs, tolerance, c.what);
   }
 }
 

@@ -132,8 +132,7 @@ TEST(HighPrecisionSdrSource, IsWavedOnTheValuesOBSDrawsIn8Bits) {
   const Picture obs = DrawSource(source);
   const Picture plugin =
       Premultiplied(PluginFrame(png, side, side, ParameterArguments(still), ObsSession::fps, 0));
-  const int difference = LargestDifference(plugin, obs);
-  EXPECT_TRUE(difference >= 0 && difference <= 2) << DescribeDifference(plugin, obs);
+  ExpectWithin(plugin, obs, 2, "16-bit float SDR");
   // The wave changed the picture: the filter did not pass it through.
   EXPECT_GT(LargestDifference(eightBit, obs), 16);
   const gs_color_space preferred[] = {GS_CS_SRGB, GS_CS_SRGB_16F, GS_CS_709_EXTENDED};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -22,12 +23,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // Speed, Phase, Frequence, Saturation, RGBDecal, Amplitude, Range, Threshold, Process Alpha
 constexpr Values moving = {0.75, 0.2, 0.7, 0.6, 0.1, 0.5, 0.45, 0.3, 0.0};
-
-void ExpectMatch(const Picture& plugin, const Picture& obs, const std::string& what) {
-  const int difference = LargestDifference(plugin, obs);
-  EXPECT_TRUE(difference >= 0 && difference <= tolerance)
-      << what << ": " << DescribeDifference(plugin, obs);
-}
 
 void Update(obs_source_t* filter, const Values& values) {
   obs_data_t* settings = SettingsOf(values);
@@ -51,10 +46,16 @@ TEST(HostileInput, SourcesFromOnePixelTo4096SquareMatchThePlugIn) {
     ObsSession::Get().RunTicks(2);
     EXPECT_EQ(StateChangedByDrawing(filtered.Image()), "") << what;
     const Picture obs = DrawSource(filtered.Image());
-    ExpectMatch(
+    ExpectWithin(
         Premultiplied(PluginFrame(png, side, side, ParameterArguments(still), ObsSession::fps, 0)),
-        obs, what);
+        obs, tolerance, what);
   }
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 // Every number of the filter's settings at one hostile value, on a small
@@ -96,9 +97,9 @@ class HostileSettings : public testing::Test {
 TEST_F(HostileSettings, WithNoFloatCountAsTheDefaults) {
   const Picture atDefaults = Plugin(defaults);
   for (const double bad : {nan, infinity, -infinity, 1e300, -1e300}) {
-    const std::string what = "every number " + std::to_string(bad);
+    const std::string what = "every number " + Number(bad);
     const auto filtered = Filtered(bad, 0.0, what);
-    ExpectMatch(atDefaults, DrawSource(filtered->Image()), what);
+    ExpectWithin(atDefaults, DrawSource(filtered->Image()), tolerance, what);
   }
 }
 
@@ -112,12 +113,13 @@ TEST_F(HostileSettings, ThatAreHugeLeaveTheWaveSoundAfterwards) {
   still[speedIndex] = 0.5;
   const Picture expected = Plugin(still);
   for (const double huge : {3e38, -3e38, 1e20}) {
-    const std::string what = "every number " + std::to_string(huge);
+    const std::string what = "every number " + Number(huge);
     const auto filtered = Filtered(huge, 1.0, what);
     EXPECT_EQ(DrawSource(filtered->Image()).rgba.size(), std::size_t(width * height * 4)) << what;
     Update(filtered->Filter(), still);
     ObsSession::Get().RunTicks(1);
-    ExpectMatch(expected, DrawSource(filtered->Image()), what + ", then sound settings");
+    ExpectWithin(expected, DrawSource(filtered->Image()), tolerance,
+                 what + ", then sound settings");
   }
 }
 

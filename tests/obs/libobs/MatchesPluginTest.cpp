@@ -38,11 +38,9 @@ class MatchesThePlugIn : public testing::Test {
     const Picture obs = DrawSource(filtered.Image());
     const Picture plugin = Premultiplied(
         PluginFrame(picture, width, height, ParameterArguments(values), ObsSession::fps, frames));
-    const int difference = LargestDifference(plugin, obs);
-    EXPECT_TRUE(difference >= 0 && difference <= tolerance)
-        << what << ", after " << ticks << " ticks (" << frames
-        << " frames): " << DescribeDifference(plugin, obs);
-    std::printf("%s: largest difference %d\n", what, difference);
+    ExpectWithin(plugin, obs, tolerance,
+                 std::string(what) + ", after " + std::to_string(ticks) + " ticks (" +
+                     std::to_string(frames) + " frames)");
   }
 
   static ScratchDir* scratch;
@@ -108,8 +106,7 @@ TEST_F(MatchesThePlugIn, MovingSpeedCarriesTheWaveOnFromWhereItIs) {
   const Picture obs = DrawSource(filtered.Image());
   const Picture plugin =
       PluginFrame(picture, width, height, arguments, ObsSession::fps, int(speeds.size()) - 1);
-  const int difference = LargestDifference(plugin, obs);
-  EXPECT_TRUE(difference >= 0 && difference <= tolerance) << DescribeDifference(plugin, obs);
+  ExpectWithin(plugin, obs, tolerance, "Speed moved four times");
 }
 
 }  // namespace

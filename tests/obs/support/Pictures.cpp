@@ -1,7 +1,10 @@
 #include "Pictures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -79,4 +82,12 @@ std::string DescribeDifference(const Picture& expected, const Picture& actual) {
   text << ", got";
   for (int c = 0; c < 4; ++c) text << " " << int(actual.rgba[pixel * 4 + c]);
   return text.str();
+}
+
+void ExpectWithin(const Picture& expected, const Picture& actual, int tolerance,
+                  const std::string& what) {
+  const int difference = LargestDifference(expected, actual);
+  std::printf("%s: largest difference %d\n", what.c_str(), difference);
+  EXPECT_TRUE(difference >= 0 && difference <= tolerance)
+      << what << ": " << DescribeDifference(expected, actual);
 }

@@ -31,3 +31,9 @@ int LargestDifference(const Picture& a, const Picture& b);
 
 // Where two pictures differ most, for failure messages.
 std::string DescribeDifference(const Picture& expected, const Picture& actual);
+
+// Every channel of every pixel within `tolerance` of 255, or a failure that
+// says where they differ most; the largest difference goes to the test's
+// output either way, for the record.
+void ExpectWithin(const Picture& expected, const Picture& actual, int tolerance,
+                  const std::string& what);
