@@ -4,17 +4,16 @@
 # docs/performance.md (the rest of that file stays): OBS's image source
 # through ZentrelFx against the same source through pass-through filters of
 # the same shape, at 1280x720 and 1920x1080, every frame drawn and read back,
-# the filters taking turns round by round in one run. Needs what
+# the filters taking turns frame by frame in one run. Needs what
 # scripts/install-deps.sh installs (libobs-dev, obs-studio, Xvfb); the
 # benchmark starts its own Xvfb.
 # Usage: scripts/bench-obs.sh [--update-docs]
-#        (BUILD_PRESET, ROUNDS, FRAMES override the defaults)
+#        (BUILD_PRESET, FRAMES override the defaults)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${BUILD_PRESET:-linux-x86_64}
 build=build/$preset
-rounds=${ROUNDS:-9}
-frames=${FRAMES:-20}
+frames=${FRAMES:-120}
 update_docs=no
 case "${1:-}" in
   "") ;;
@@ -37,13 +36,13 @@ bench="$build/tests/obs/bench/obs_filter_bench"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "bench-obs.sh: $rounds rounds of $frames frames per filter and size (load average $load_before)" >&2
-"$bench" --rounds "$rounds" --frames "$frames" >"$work/bench.log" 2>&1 || {
+echo "bench-obs.sh: $frames frames per filter and size (load average $load_before)" >&2
+"$bench" --frames "$frames" >"$work/bench.log" 2>&1 || {
   cat "$work/bench.log" >&2
   exit 1
 }
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-# bench WxH zentrelfx_ms A nearest_ms B linear_ms C ratio_nearest D ratio_linear E rounds R frames F
+# bench WxH zentrelfx_ms A nearest_ms B linear_ms C ratio_nearest D ratio_linear E frames F
 grep '^bench ' "$work/bench.log" >"$work/figures"
 [ "$(wc -l <"$work/figures")" -eq 2 ] || {
   cat "$work/bench.log" >&2
@@ -60,13 +59,16 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "Made by \`scripts/bench-obs.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
   echo "Machine: $(nproc) cores, $cpu; GL: ${renderer:-unknown} through libobs-opengl on Xvfb."
-  echo "Load average $load_before before, $load_after after: figures taken above 0.5 are not"
-  echo "quiet figures."
+  echo "Load average $load_before before, $load_after after."
+  if awk -v a="${load_before%% *}" -v b="${load_after%% *}" 'BEGIN { exit !(a > 0.5 || b > 0.5) }'; then
+    echo "**Not quiet**: the machine was busy (one-minute load above 0.5), so these figures are"
+    echo "indicative only; rerun on a quiet machine."
+  fi
   echo
   echo "\`obs_filter_bench\` (tests/obs/bench): OBS's image source through each filter, drawn"
   echo "into a texture and read back (gs_texrender, gs_stage_texture) as the tests read frames;"
-  echo "milliseconds per frame, median of $rounds rounds of $frames frames, the filters taking"
-  echo "turns. The pass-through filters have ZentrelFx's shape (the source drawn into an 8-bit"
+  echo "milliseconds per frame, median of $frames frames each, the filters taking turns frame"
+  echo "by frame. The pass-through filters have ZentrelFx's shape (the source drawn into an 8-bit"
   echo "texture, one effect pass, premultiplied blending) and only copy each texel: *nearest*"
   echo "samples as ZentrelFx does, *bilinear* as OBS's own filters and a FreeFrame GL host's"
   echo "texture do. OBS copies the source into a filter's texture once per tick; the benchmark"
@@ -79,6 +81,12 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
     echo "| $size | $(field "$size" zentrelfx_ms) | $(field "$size" nearest_ms) | $(field "$size" ratio_nearest) | $(field "$size" linear_ms) | $(field "$size" ratio_linear) |"
   done
   echo
+  echo "The FreeFrame GL effect's bound (2.0x its pass-through, section bench above) is against"
+  echo "ffgl-host's pass-through, which samples its input bilinearly: the bilinear column is the"
+  echo "like-for-like one. The nearest column sets the wave against the cheapest copy OBS can"
+  echo "make; the wave's own per-pixel work (four sines, the mask) is the same program as the"
+  echo "plug-in's, generated from its source, so it cannot be made cheaper here alone."
+  echo
   echo "## Goals"
   echo
   echo "| goal | measured | |"
@@ -90,8 +98,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
     done
   done
   echo
-  echo "Command: \`scripts/bench-obs.sh --update-docs\` (environment: BUILD_PRESET, ROUNDS, FRAMES;"
-  echo "this run: $preset, $rounds rounds, $frames frames)."
+  echo "Command: \`scripts/bench-obs.sh --update-docs\` (environment: BUILD_PRESET, FRAMES;"
+  echo "this run: $preset, $frames frames)."
 } >"$work/performance.md"
 if [ "$update_docs" = yes ]; then
   out=docs/performance.md

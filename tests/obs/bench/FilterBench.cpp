@@ -1,10 +1,11 @@
 // ZentrelFx against pass-through filters of the same shape, in libobs on
 // this machine's GL (llvmpipe here): OBS's image source through each at
 // 1280x720 and 1920x1080, each frame drawn and read back as the tests read
-// frames, the filters taking turns round by round. Prints one line per
-// size; scripts/bench-obs.sh turns them into the report.
+// frames, the filters taking turns frame by frame so that all see the same
+// load. Prints one line per size; scripts/bench-obs.sh turns them into the
+// report.
 //
-//   obs_filter_bench [--rounds N] [--frames N]
+//   obs_filter_bench [--frames N]   (timed frames per filter and size)
 //
 // Every frame is the filter's pass and the read-back. OBS copies the source
 // into the filter's texture once per tick, which the benchmark does not
@@ -30,15 +31,15 @@
 
 namespace {
 
-int rounds = 5;
-int framesPerRound = 20;
+int frames = 60;
+constexpr int warmUpFrames = 3;
 
 struct Size {
   int width;
   int height;
 };
 
-// Milliseconds per frame, one figure per round.
+// Milliseconds, one figure per frame.
 using Timings = std::vector<double>;
 
 double Median(Timings timings) {
@@ -46,13 +47,11 @@ double Median(Timings timings) {
   return timings[timings.size() / 2];
 }
 
-double TimeFrames(FrameReader& reader, obs_source_t* source, std::vector<std::uint8_t>& pixels) {
+double TimeFrame(FrameReader& reader, obs_source_t* source, std::vector<std::uint8_t>& pixels) {
   const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < framesPerRound; ++frame) {
-    if (!reader.Read(source, pixels.data(), 4)) ADD_FAILURE() << "a frame was not read back";
-  }
+  if (!reader.Read(source, pixels.data(), 4)) ADD_FAILURE() << "a frame was not read back";
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / framesPerRound;
+  return spent.count();
 }
 
 // OBS's image source with one filter on it.
@@ -96,13 +95,15 @@ TEST(Bench, ZentrelFxAgainstAPassThroughFilter) {
     FrameReader reader(size.width, size.height, GS_RGBA, GS_CS_SRGB);
     std::vector<std::uint8_t> pixels(std::size_t(size.width) * size.height * 4);
     // All warmed up: shaders compiled, textures made.
-    for (obs_source_t* source : sources) TimeFrames(reader, source, pixels);
+    for (int frame = 0; frame < warmUpFrames; ++frame) {
+      for (obs_source_t* source : sources) TimeFrame(reader, source, pixels);
+    }
     Timings timings[3];
-    for (int round = 0; round < rounds; ++round) {
+    for (int frame = 0; frame < frames; ++frame) {
       // Each goes first in turn.
       for (int i = 0; i < 3; ++i) {
-        const int which = (round + i) % 3;
-        timings[which].push_back(TimeFrames(reader, sources[which], pixels));
+        const int which = (frame + i) % 3;
+        timings[which].push_back(TimeFrame(reader, sources[which], pixels));
       }
     }
     const double zentrelMs = Median(timings[0]);
@@ -110,9 +111,9 @@ TEST(Bench, ZentrelFxAgainstAPassThroughFilter) {
     const double linearMs = Median(timings[2]);
     std::printf(
         "bench %dx%d zentrelfx_ms %.3f nearest_ms %.3f linear_ms %.3f ratio_nearest %.2f "
-        "ratio_linear %.2f rounds %d frames %d\n",
+        "ratio_linear %.2f frames %d\n",
         size.width, size.height, zentrelMs, nearestMs, linearMs, zentrelMs / nearestMs,
-        zentrelMs / linearMs, rounds, framesPerRound);
+        zentrelMs / linearMs, frames);
     std::fflush(stdout);
   }
 }
@@ -132,12 +133,10 @@ int Count(const char* text) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {
-    if (i + 1 < argc && !std::strcmp(argv[i], "--rounds")) {
-      rounds = Count(argv[++i]);
-    } else if (i + 1 < argc && !std::strcmp(argv[i], "--frames")) {
-      framesPerRound = Count(argv[++i]);
+    if (i + 1 < argc && !std::strcmp(argv[i], "--frames")) {
+      frames = Count(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: obs_filter_bench [--rounds N] [--frames N]\n");
+      std::fprintf(stderr, "usage: obs_filter_bench [--frames N]\n");
       return 2;
     }
   }
