@@ -84,8 +84,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "The FreeFrame GL effect's bound (2.0x its pass-through, section bench above) is against"
   echo "ffgl-host's pass-through, which samples its input bilinearly: the bilinear column is the"
   echo "like-for-like one. The nearest column sets the wave against the cheapest copy OBS can"
-  echo "make; the wave's own per-pixel work (four sines, the mask) is the same program as the"
-  echo "plug-in's, generated from its source, so it cannot be made cheaper here alone."
+  echo "make; the wave's own per-pixel work (three sines, a fourth for alpha, the mask) is the"
+  echo "plug-in's program, generated from its source, so it cannot be made cheaper here alone."
   echo
   echo "## Goals"
   echo
