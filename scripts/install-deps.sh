@@ -1,19 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything a fresh Debian 12 machine needs to build and test every
 # preset. Safe to run again: it only installs what is missing.
-#   install-deps.sh              everything
-#   install-deps.sh --main-job   leaves out what only the tests run (OBS Studio)
 set -euo pipefail
-
-main_job_only=0
-case "${1:-}" in
-  "") ;;
-  --main-job) main_job_only=1 ;;
-  *)
-    echo "usage: install-deps.sh [--main-job]" >&2
-    exit 2
-    ;;
-esac
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps.sh: run as root (it calls apt-get)" >&2
@@ -43,6 +31,9 @@ native=(
   dpkg-dev help2man fakeroot
   # Package tests: Windows version resources, the installed man page, zip contents.
   python3-pefile man-db unzip
+  # The OBS Studio filter: libobs to build it against, OBS itself for its tests
+  # (the test suite only: the main job builds neither).
+  obs-studio libobs-dev
 )
 i386=(
   gcc-multilib g++-multilib
@@ -52,9 +43,6 @@ i386=(
   # Kernels without 32-bit mode (some VMs) run i386 code through qemu.
   qemu-user-static
 )
-# OBS Studio: the OBS filter builds against libobs and its tests run the real
-# obs under Xvfb. Large (Qt), and the main job needs none of it.
-obs=(obs-studio libobs-dev xvfb xauth)
 windows=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386 xvfb xauth
@@ -65,10 +53,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   rm -f /var/lib/apt/.zentrel-updated
 fi
 
-wanted=("${native[@]}" "${i386[@]}" "${windows[@]}")
-[ "$main_job_only" = 1 ] || wanted+=("${obs[@]}")
 missing=()
-for p in "${wanted[@]}"; do
+for p in "${native[@]}" "${i386[@]}" "${windows[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 

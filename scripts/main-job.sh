@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --main-job
+bash scripts/install-deps.sh
 cmake --preset linux-x86_64 >/dev/null
 cmake --build --preset linux-x86_64 --target ZentrelV1 ffgl-host
 
