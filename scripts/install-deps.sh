@@ -21,9 +21,6 @@ native=(
   frei0r-plugins-dev libhwy-dev melt
   libbenchmark-dev  # the frei0r kernel's benchmark
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  # The OBS Studio filter: libobs to build it against, OBS itself for its tests
-  # (the test suite only: the main job builds neither).
-  obs-studio libobs-dev
   # The web page and the ISF shader: the browser that the tests drive.
   chromium
   # ffgl-host: video files, the preview window.
@@ -35,6 +32,9 @@ native=(
   # Package tests: Windows version resources, the installed man page, zip contents.
   python3-pefile man-db unzip
 )
+# The OBS Studio filter: libobs to build it against, OBS itself for its tests
+# (the test suite only: the main job builds neither).
+native+=(obs-studio libobs-dev)
 i386=(
   gcc-multilib g++-multilib
   libegl1:i386 libgl1:i386 libegl-mesa0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
