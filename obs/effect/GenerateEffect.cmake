@@ -9,9 +9,9 @@
 # only as wide as it can be kept exact: every name of the source must be one
 # the source declares, one that means the same in both languages, or one of
 # the few below that has an exact counterpart. Anything else (a built-in
-# whose meaning differs, such as mod or atan, a new uniform the module does
-# not set, a second write of the colour) stops the build with a message
-# instead of shipping an effect that differs from the plug-in.
+# whose meaning differs, such as mod or atan, a uniform the module does not
+# set or one it sets gone, a second write of the colour) stops the build
+# with a message instead of shipping an effect that differs from the plug-in.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT OUTPUT)
@@ -49,12 +49,20 @@ endif()
 set(module_uniforms
     "sampler2D inputTexture" "vec2 paramV1" "vec2 paramV2" "vec2 paramV3" "float param1"
     "int mode" "float time" "vec2 resolution")
-string(REGEX MATCHALL "uniform[ \t]+[A-Za-z0-9_]+[ \t]+[A-Za-z0-9_]+" declared_uniforms "${source}")
-foreach(declaration IN LISTS declared_uniforms)
+string(REGEX MATCHALL "uniform[ \t]+[A-Za-z0-9_]+[ \t]+[A-Za-z0-9_]+" declarations "${source}")
+set(declared_uniforms "")
+foreach(declaration IN LISTS declarations)
   string(REGEX REPLACE "^uniform[ \t]+" "" declaration "${declaration}")
   string(REGEX REPLACE "[ \t]+" " " declaration "${declaration}")
   if(NOT declaration IN_LIST module_uniforms)
     fail("uniform '${declaration}' is not one the OBS module sets")
+  endif()
+  list(APPEND declared_uniforms "${declaration}")
+endforeach()
+# The module looks every one of them up and refuses an effect without it.
+foreach(uniform IN LISTS module_uniforms)
+  if(NOT uniform IN_LIST declared_uniforms)
+    fail("the fragment source no longer declares 'uniform ${uniform}', which the OBS module sets")
   endif()
 endforeach()
 

@@ -49,6 +49,8 @@ expect_refusal("a uniform the module does not set" "uniform float time;"
   "uniform float time;\nuniform float extra;" "uniform 'float extra' is not one the OBS module sets")
 expect_refusal("a uniform of another type" "uniform int mode;" "uniform float mode;"
   "uniform 'float mode' is not one the OBS module sets")
+expect_refusal("a uniform the module sets, gone" "uniform vec2 resolution;\n" ""
+  "no longer declares 'uniform vec2 resolution'")
 expect_refusal("a second write of the colour" "gl_FragColor = mix(inner"
   "gl_FragColor = rawImg;\n  gl_FragColor = mix(inner" "expected 'gl_FragColor = ' 1 time(s)")
 expect_refusal("another way to fetch the texel" "texture2D(inputTexture, uv)"
