@@ -108,6 +108,23 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl-mesa0, libgl1-mesa-dri")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg | melt | gstreamer1.0-plugins-bad")
+
+  # The OBS Studio filter, where this build made it: the module where OBS
+  # loads system plug-ins without any setting, its effect and locale in the
+  # data folder OBS pairs with it by name.
+  if(TARGET zentrelfx_obs)
+    if(CMAKE_LIBRARY_ARCHITECTURE)
+      set(zentrel_obs_module_dir lib/${CMAKE_LIBRARY_ARCHITECTURE}/obs-plugins)
+    else()
+      set(zentrel_obs_module_dir lib/obs-plugins)
+    endif()
+    set(zentrel_obs_data_dir share/obs/obs-plugins/${ZENTREL_OBS_MODULE})
+    install(TARGETS zentrelfx_obs LIBRARY DESTINATION ${zentrel_obs_module_dir})
+    install(FILES ${ZENTREL_OBS_EFFECT} DESTINATION ${zentrel_obs_data_dir})
+    install(FILES ${ZENTREL_OBS_LOCALE} DESTINATION ${zentrel_obs_data_dir}/locale)
+    add_dependencies(package_files zentrelfx_obs)
+    string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", obs-studio")
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME zentrelfx)
@@ -118,9 +135,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time colour-wave video effect")
 set(CPACK_PACKAGE_DESCRIPTION
     "ZentrelFx passes every colour channel of a video through a sine wave, with nine
 parameters (speed, phase, frequency, saturation, ...). It comes as a FreeFrame GL 1.5
-plug-in for live-video hosts, as a frei0r filter for ffmpeg, MLT and GStreamer, and as
-an ISF shader, with ffgl-host, a headless host that renders any FreeFrame GL plug-in
-offline.")
+plug-in for live-video hosts, as a frei0r filter for ffmpeg, MLT and GStreamer, as an
+OBS Studio filter, and as an ISF shader, with ffgl-host, a headless host that renders
+any FreeFrame GL plug-in offline.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Packages carry no debug information; the build tree keeps it.
 set(CPACK_STRIP_FILES ON)

@@ -57,6 +57,9 @@ native=(
   # and dbus drive them under Xvfb.
   kdenlive kdenlive-data shotcut shotcut-data xdotool dbus python3
 )
+# The OBS Studio filter: libobs to build it against, OBS itself for its tests
+# (the test suite only: the main job builds neither).
+native+=(obs-studio libobs-dev)
 i386=(
   gcc-multilib g++-multilib
   libegl1:i386 libgl1:i386 libegl-mesa0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386

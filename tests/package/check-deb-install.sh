@@ -3,12 +3,13 @@
 # landed, removes it with dpkg -r and checks that every path the package
 # brought is gone again and everything that was there before is still there.
 # Needs root (CI runs as root); skips otherwise.
-# Usage: check-deb-install.sh PACKAGE_DIR VERSION FREI0R_BUILT(0|1)
+# Usage: check-deb-install.sh PACKAGE_DIR VERSION FREI0R_BUILT(0|1) [OBS_FILTER_LIST]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 packages=$1
 version=$2
 frei0r_built=$3
+obs_filter_list=${4:-}
 deb="$packages/zentrelfx_${version}_amd64.deb"
 
 [ "$(id -u)" -eq 0 ] || skip "installing the .deb needs root; run as root to check it"
@@ -51,6 +52,16 @@ frei0r_run() {
 }
 if [ "$frei0r_built" = 1 ] && frei0r_run; then
   problem "ffmpeg finds a zentrelfx frei0r filter before the package is installed"
+fi
+
+# OBS's filter list, as its window shows it, from its system folders only
+# (xvfb-run: libobs needs an X display even without a window).
+obs_lists_zentrelfx() {
+  xvfb-run -a "$obs_filter_list" >"$work/obs-filters" 2>"$work/obs-filters.log" &&
+    grep -qxP 'zentrelfx_filter\tZentrelFx' "$work/obs-filters"
+}
+if [ -n "$obs_filter_list" ] && obs_lists_zentrelfx; then
+  problem "OBS lists a ZentrelFx filter before the package is installed"
 fi
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || {
@@ -102,6 +113,13 @@ else
   note "no frei0r filter in this build: ffmpeg not tried"
 fi
 
+if [ -n "$obs_filter_list" ]; then
+  obs_lists_zentrelfx || problem "OBS's filter list lacks ZentrelFx after dpkg -i: $(cat "$work/obs-filters" "$work/obs-filters.log")"
+  note "OBS lists the ZentrelFx filter"
+else
+  note "no OBS filter in this build: OBS not tried"
+fi
+
 dpkg -r zentrelfx >"$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log" >&2
   problem "dpkg -r zentrelfx failed"
@@ -115,6 +133,9 @@ dpkg --purge zentrelfx >/dev/null 2>&1 || true
 installed=0
 if [ "$frei0r_built" = 1 ] && frei0r_run; then
   problem "ffmpeg still finds the zentrelfx frei0r filter after dpkg -r"
+fi
+if [ -n "$obs_filter_list" ] && obs_lists_zentrelfx; then
+  problem "OBS still lists ZentrelFx after dpkg -r"
 fi
 
 finish

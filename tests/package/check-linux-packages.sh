@@ -3,6 +3,7 @@
 # list, the .tar.gz holding the same files, what must ship and what must not,
 # and every version the shipped programs show equal to the project version.
 # Usage: check-linux-packages.sh SOURCE_DIR BUILD_DIR PACKAGE_DIR VERSION FREI0R_BUILT(0|1)
+#        [OBS_BUILT(0|1)]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +12,7 @@ build=$2
 packages=$3
 version=$4
 frei0r_built=$5
+obs_built=${6:-0}
 
 deb="$packages/zentrelfx_${version}_amd64.deb"
 tgz="$packages/zentrelfx-${version}-linux-x86_64.tar.gz"
@@ -64,6 +66,13 @@ if [ "$frei0r_built" = 1 ]; then
   # Its descriptions, where Kdenlive and Shotcut look for them.
   expected+=(usr/share/kdenlive/effects/frei0r_zentrelfx.xml
     usr/share/shotcut/qml/filters/zentrelfx/meta.qml usr/share/shotcut/qml/filters/zentrelfx/ui.qml)
+fi
+if [ "$obs_built" = 1 ]; then
+  # Where Debian's OBS loads system plug-ins, and the data folder it pairs
+  # with the module by name.
+  expected+=(usr/lib/x86_64-linux-gnu/obs-plugins/zentrelfx-obs.so
+    usr/share/obs/obs-plugins/zentrelfx-obs/ZentrelFx.effect
+    usr/share/obs/obs-plugins/zentrelfx-obs/locale/en-US.ini)
 fi
 for path in "${expected[@]}"; do
   grep -qxF "$path" "$work/deb.list" || problem "the .deb lacks $path"
