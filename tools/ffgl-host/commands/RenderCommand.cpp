@@ -514,7 +514,7 @@ int Render(const RenderOptions& options) {
         const video::VideoInfo& info = video->Info();
         if (info.frameRate.num > 0) settings.frameRate = info.frameRate;
         settings.timeBase = info.timeBase;
-        settings.fullRange = info.fullRange;
+        settings.picture = info.picture;
         settings.copyStreamsFrom = video->Path();
         offset = info.startTime;
         // A cut starts its output, pictures and copied streams alike, at its
