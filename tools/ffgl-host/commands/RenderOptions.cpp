@@ -120,7 +120,11 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
       "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
       "plug-in's clock to each frame's own time, keeps its rate and timestamps, and\n"
       "a video output copies its audio untouched. An interrupted or failed run\n"
-      "leaves no file behind.\n"};
+      "leaves no file behind.\n"
+      "A video output keeps the input's rotation, pixel aspect ratio, field order,\n"
+      "colour (primaries, transfer, matrix, range) and alpha where its container and\n"
+      "encoder can hold them, and a note names what they cannot. Where an encoder\n"
+      "refuses odd sides, an even --size, --codec ffv1 or .png frames take them.\n"};
   spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";
