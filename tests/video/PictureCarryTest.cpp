@@ -38,7 +38,8 @@ const char* const colour =
 const PictureCase pictureCases[] = {
     {"rotation", source + x264, rotate, "in.mp4", "out.mp4", "", rotation, ""},
     {"rotation_into_mov", source + x264, rotate, "in.mp4", "out.mov", "", rotation, ""},
-    {"rotation_into_matroska", source + x264, rotate, "in.mp4", "out.mkv", "", rotation,
+    // --quiet silences the progress line, never what is lost.
+    {"rotation_into_matroska", source + x264, rotate, "in.mp4", "out.mkv", "--quiet", rotation,
      "rotation (90 degrees) left out: the matroska container cannot hold it (.mp4 and .mov can)"},
     {"anamorphic", source + "-vf setsar=4/3 " + x264, "", "in.mp4", "out.mp4", "", pixelShape, ""},
     {"anamorphic_into_matroska", source + "-vf setsar=8/9 " + x264, "", "in.mp4", "out.mkv", "",

@@ -527,7 +527,7 @@ int Render(const RenderOptions& options) {
       settings.codec = options.codec;
       settings.quality = options.quality;
       settings.encoderOptions = options.encoderOptions;
-      pipeline->sink = MakeVideoSink(options.output, settings, offset, options.quiet, error);
+      pipeline->sink = MakeVideoSink(options.output, settings, offset, error);
       if (!pipeline->sink) return Fail(error);
 #endif
       break;
