@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::size_t blockBytes = 32;  // the module's thread-local block
+// What the allocator takes for one: the block and its 16-byte chunk header.
+constexpr std::uintptr_t chunkBytes = 48;
 constexpr std::uintptr_t page = 4096;
 
 void* heldBack[1024];
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   std::size_t taken = 0;
   while (taken < sizeof heldBack / sizeof heldBack[0]) {
     heldBack[taken] = std::malloc(blockBytes);
-    if (reinterpret_cast<std::uintptr_t>(heldBack[taken++]) % page == page - 48 + 16) break;
+    if (reinterpret_cast<std::uintptr_t>(heldBack[taken++]) % page == page - chunkBytes + 16) break;
   }
   const auto block = reinterpret_cast<std::uintptr_t>(hold());
   for (std::size_t i = 0; i < taken; ++i) std::free(heldBack[i]);
