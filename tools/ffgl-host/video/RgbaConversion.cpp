@@ -14,7 +14,9 @@ namespace {
 // every pixel's colour computed and rounded in full: within rounding of the
 // exact conversion (79 dB on a 4:2:0 clip). FFmpeg 5.1's defaults (the ffmpeg
 // CLI's) take a fast path 48.7 dB off it, and its accurate rounding with an
-// interpolating chroma filter smears colour edges (26 dB).
+// interpolating chroma filter smears colour edges (26 dB). It costs about
+// 5 ms a 1080p frame against the fast path's 0.8 ms, on the reader's thread,
+// beside an encode that takes many times that.
 constexpr int toRgbaFlags = SWS_POINT | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 // Out of RGBA, each chroma sample is the mean of the pixels it covers: what
 // undoes the repetition above (a 4:2:0 clip through RGBA and back measured
