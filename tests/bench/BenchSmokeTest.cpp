@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@ struct HostOutput {
   std::string out;
 };
 
-HostOutput RunOnce(const std::string& arguments, const std::string& errPath) {
-  const std::string command =
-      std::string("'") + FFGL_HOST + "' " + arguments + " 2>'" + errPath + "'";
+HostOutput RunHost(const std::string& arguments) {
+  // Its stderr goes to the test log, so that a failed run shows its reason.
+  const std::string command = std::string("'") + FFGL_HOST + "' " + arguments;
   HostOutput run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -28,24 +27,6 @@ HostOutput RunOnce(const std::string& arguments, const std::string& errPath) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-HostOutput RunHost(const std::string& arguments) {
-  const std::string errPath = (std::filesystem::temp_directory_path() /
-                               ("zentrel-bench-" + std::to_string(getpid()) + "-stderr"))
-                                  .string();
-  HostOutput run = RunOnce(arguments, errPath);
-  // Under the sanitizers, LeakSanitizer's own tracer now and then crashes
-  // while it stops llvmpipe's threads at exit, before it has looked for a
-  // single leak. That run says nothing about ffgl-host, so it is made once
-  // more; a leak it finds is another message.
-  std::ifstream err(errPath);
-  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-  if (text.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
-    run = RunOnce(arguments, errPath);
-  }
-  std::filesystem::remove(errPath);
   return run;
 }
 

@@ -67,15 +67,7 @@ HostResult RunShell(const std::string& command) {
 HostResult RunHost(const std::string& arguments, const std::string& stdinFile) {
   std::string command = Quote(FFGL_HOST) + " " + arguments;
   command += stdinFile.empty() ? " </dev/null" : " <" + Quote(stdinFile);
-  HostResult result = RunShell(command);
-  // Under the sanitizers, LeakSanitizer's own tracer now and then crashes
-  // while it stops llvmpipe's threads at exit ("Tracer caught signal 11"),
-  // before it has looked for a single leak. That run says nothing about
-  // ffgl-host, so it is made once more; a leak it finds is another message.
-  if (result.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
-    result = RunShell(command);
-  }
-  return result;
+  return RunShell(command);
 }
 
 ScratchDir::ScratchDir() : path(FreshDirectory()) {}

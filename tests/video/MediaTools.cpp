@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -86,6 +87,34 @@ double RgbPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
   }
   if (squares == 0) return INFINITY;
   return 10 * std::log10(255.0 * 255.0 / (squares / count));
+}
+
+double BytePsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  double squares = 0;
+  const std::size_t count = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const double difference = static_cast<double>(a[i]) - b[i];
+    squares += difference * difference;
+  }
+  if (count == 0 || a.size() != b.size()) return -INFINITY;
+  if (squares == 0) return INFINITY;
+  return 10 * std::log10(255.0 * 255.0 / (squares / count));
+}
+
+std::vector<std::uint8_t> DecodedFrames(const std::string& file, const std::string& pixelFormat,
+                                        const std::string& decoder) {
+  const ScratchDir dir;
+  const std::string raw = dir / "frames.raw";
+  RunFfmpeg((decoder.empty() ? "" : "-c:v " + decoder + " ") + "-i " + Quote(file) +
+            " -map 0:v:0 -f rawvideo " + (pixelFormat.empty() ? "" : "-pix_fmt " + pixelFormat) +
+            " " + Quote(raw));
+  return ReadFileBytes(raw);
+}
+
+std::vector<std::uint8_t> AlphaOf(const std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> alpha;
+  for (std::size_t i = 3; i < rgba.size(); i += 4) alpha.push_back(rgba[i]);
+  return alpha;
 }
 
 std::string TestSources(const std::string& rate, double seconds, const std::string& size) {

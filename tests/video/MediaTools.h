@@ -37,6 +37,16 @@ std::string CopyThrough(const std::string& input, const std::string& output,
 
 // PSNR in dB over the RGB channels of two RGBA8 pictures of the same size.
 double RgbPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+// PSNR in dB over every byte of two buffers of the same size.
+double BytePsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
+// Every frame of the first video stream as ffmpeg decodes it, one after
+// another: in `pixelFormat`, or with no conversion at all when it is empty;
+// through the decoder named `decoder` when it is not empty.
+std::vector<std::uint8_t> DecodedFrames(const std::string& file, const std::string& pixelFormat,
+                                        const std::string& decoder = "");
+// The fourth byte of every four.
+std::vector<std::uint8_t> AlphaOf(const std::vector<std::uint8_t>& rgba);
 
 // testsrc2 pictures at `rate` for `seconds`, with a 440 Hz sine, `size` WxH.
 std::string TestSources(const std::string& rate, double seconds,

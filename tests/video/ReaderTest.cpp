@@ -22,11 +22,13 @@ std::vector<double> Times(const std::string& file) {
   return times;
 }
 
-// ffmpeg's decode of every frame to RGBA8.
+// ffmpeg's decode of every frame to RGBA8, each pixel's colour computed in
+// full from the chroma sample that covers it (not its fast default path).
 std::vector<std::uint8_t> FfmpegRgba(const std::string& file) {
   const ScratchDir dir;
   const std::string raw = dir / "frames.rgba";
-  RunFfmpeg("-i " + Quote(file) + " -f rawvideo -pix_fmt rgba " + Quote(raw));
+  RunFfmpeg("-i " + Quote(file) + " -sws_flags neighbor+full_chroma_int+accurate_rnd" +
+            " -f rawvideo -pix_fmt rgba " + Quote(raw));
   return ReadFileBytes(raw);
 }
 

@@ -57,7 +57,8 @@ TEST(WriterOpen, RefusesWhatItCannotWriteBeforeWritingAnything) {
        },
        "the libx264 encoder has no option 'zentrel-option'"},
       {"odd size for 4:2:0", mp4, [](auto& s) { s.width = 65; },
-       "cannot encode 65x48 as yuv420p: its sides must be multiples of 2 and 2"},
+       "the libx264 encoder refuses 65x48 in yuv420p; for odd sides render an even size such as "
+       "--size 64x48, or use --codec ffv1 (lossless, any size, in a .mkv) or a .png output"},
       {"lossless encoder given a quality", dir / "out.mkv",
        [](auto& s) {
          s.codec = "ffv1";

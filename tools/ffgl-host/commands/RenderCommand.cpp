@@ -541,7 +541,7 @@ int Render(const RenderOptions& options) {
         const video::VideoInfo& info = video->Info();
         if (info.frameRate.num > 0) settings.frameRate = info.frameRate;
         settings.timeBase = info.timeBase;
-        settings.fullRange = info.fullRange;
+        settings.picture = info.picture;
         settings.copyStreamsFrom = video->Path();
         offset = info.startTime;
         // A cut starts its output, pictures and copied streams alike, at its
@@ -554,7 +554,7 @@ int Render(const RenderOptions& options) {
       settings.codec = options.codec;
       settings.quality = options.quality;
       settings.encoderOptions = options.encoderOptions;
-      pipeline->sink = MakeVideoSink(options.output, settings, offset, options.quiet, error);
+      pipeline->sink = MakeVideoSink(options.output, settings, offset, error);
       if (!pipeline->sink) return Fail(error);
 #endif
       break;

@@ -132,7 +132,11 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
       "an interrupted or failed run leaves every file as it was and no new one;\n"
       "-n refuses instead. An output that is the input (by any path) is refused.\n"
       "A name with % is a frame pattern, unless it names a file that exists: -i\n"
-      "then reads that file. Write %% for a % in an output pattern.\n"};
+      "then reads that file. Write %% for a % in an output pattern.\n"
+      "A video output keeps the input's rotation, pixel aspect ratio, field order,\n"
+      "colour (primaries, transfer, matrix, range) and alpha where its container and\n"
+      "encoder can hold them, and a note names what they cannot. Where an encoder\n"
+      "refuses odd sides, an even --size, --codec ffv1 or .png frames take them.\n"};
   spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";

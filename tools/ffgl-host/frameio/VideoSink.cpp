@@ -30,17 +30,17 @@ class VideoSink final : public FrameSink {
 
 std::unique_ptr<FrameSink> MakeVideoSink(const std::string& path,
                                          const video::WriterSettings& settings, double timeOffset,
-                                         bool quiet, std::string& error) {
+                                         std::string& error) {
   std::unique_ptr<video::VideoWriter> writer;
   runoutputs::Adopt(path, [&] {
     writer = video::VideoWriter::Open(path, settings, error);
     return writer ? writer->TemporaryPath() : std::string();
   });
   if (!writer) return nullptr;
-  if (!quiet) {
-    for (const std::string& note : writer->Notes()) {
-      std::fprintf(stderr, "ffgl-host render: note: %s\n", note.c_str());
-    }
+  // What the output leaves out of the input is said even with --quiet, which
+  // only silences the progress line.
+  for (const std::string& note : writer->Notes()) {
+    std::fprintf(stderr, "ffgl-host render: note: %s\n", note.c_str());
   }
   return std::make_unique<VideoSink>(std::move(writer), timeOffset);
 }

@@ -1,5 +1,7 @@
 #include "RgbaConversion.h"
 
+#include "PixelFormats.h"
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -8,21 +10,19 @@ extern "C" {
 namespace video {
 namespace {
 
-// Bicubic chroma, as the ffmpeg CLI converts. SWS_ACCURATE_RND is left out
-// on purpose: in FFmpeg 5.1 its Y'CbCr-to-RGBA path smears colour edges (a
-// 4:4:4 clip read with it and re-encoded measured 26 dB against 51 dB).
-constexpr int conversionFlags = SWS_BICUBIC;
-
-AVPixelFormat WithoutJpegAlias(AVPixelFormat format, bool& fullRange) {
-  switch (format) {
-    case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: fullRange = true; return AV_PIX_FMT_YUV411P;
-    default: return format;
-  }
-}
+// Into RGBA, each chroma sample repeated over the pixels it covers, with
+// every pixel's colour computed and rounded in full: within rounding of the
+// exact conversion (79 dB on a 4:2:0 clip). FFmpeg 5.1's defaults (the ffmpeg
+// CLI's) take a fast path 48.7 dB off it, and its accurate rounding with an
+// interpolating chroma filter smears colour edges (26 dB). It costs about
+// 5 ms a 1080p frame against the fast path's 0.8 ms, on the reader's thread,
+// beside an encode that takes many times that.
+constexpr int toRgbaFlags = SWS_POINT | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
+// Out of RGBA, each chroma sample is the mean of the pixels it covers: what
+// undoes the repetition above (a 4:2:0 clip through RGBA and back measured
+// 52.9 dB, against 45.0 dB with the defaults both ways), and a filter
+// against aliasing for colours the plug-in made itself.
+constexpr int fromRgbaFlags = SWS_AREA;
 
 int SwsMatrix(AVColorSpace matrix) {
   switch (matrix) {
@@ -33,11 +33,6 @@ int SwsMatrix(AVColorSpace matrix) {
     case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
     default: return SWS_CS_ITU601;
   }
-}
-
-bool IsRgb(AVPixelFormat format) {
-  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-  return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
 }
 
 }  // namespace
@@ -52,15 +47,15 @@ ColourDetails ColourOf(const AVFrame& frame) {
   return colour;
 }
 
-bool RgbaConversion::Prepare(AVPixelFormat from, AVPixelFormat to, int width, int height,
+bool RgbaConversion::Prepare(AVPixelFormat from, AVPixelFormat to, int width, int height, int flags,
                              std::string& error) {
   if (context != nullptr && from == fromFormat && to == toFormat && width == preparedWidth &&
       height == preparedHeight) {
     return true;
   }
   sws_freeContext(context);
-  context = sws_getContext(width, height, from, width, height, to, conversionFlags, nullptr,
-                           nullptr, nullptr);
+  context =
+      sws_getContext(width, height, from, width, height, to, flags, nullptr, nullptr, nullptr);
   if (context == nullptr) {
     const char* fromName = av_get_pix_fmt_name(from);
     const char* toName = av_get_pix_fmt_name(to);
@@ -80,7 +75,9 @@ bool RgbaConversion::ToRgba(const AVFrame& frame, ColourDetails colour, std::uin
   bool jpegRange = false;
   const AVPixelFormat source =
       WithoutJpegAlias(static_cast<AVPixelFormat>(frame.format), jpegRange);
-  if (!Prepare(source, AV_PIX_FMT_RGBA, frame.width, frame.height, error)) return false;
+  if (!Prepare(source, AV_PIX_FMT_RGBA, frame.width, frame.height, toRgbaFlags, error)) {
+    return false;
+  }
   if (!IsRgb(source)) {
     const int* coefficients = sws_getCoefficients(SwsMatrix(colour.matrix));
     sws_setColorspaceDetails(context, coefficients, colour.fullRange || jpegRange ? 1 : 0,
@@ -95,7 +92,9 @@ bool RgbaConversion::ToRgba(const AVFrame& frame, ColourDetails colour, std::uin
 bool RgbaConversion::FromRgba(const std::uint8_t* rgba, AVFrame& frame, ColourDetails colour,
                               std::string& error) {
   const auto target = static_cast<AVPixelFormat>(frame.format);
-  if (!Prepare(AV_PIX_FMT_RGBA, target, frame.width, frame.height, error)) return false;
+  if (!Prepare(AV_PIX_FMT_RGBA, target, frame.width, frame.height, fromRgbaFlags, error)) {
+    return false;
+  }
   if (!IsRgb(target)) {
     sws_setColorspaceDetails(context, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              sws_getCoefficients(SwsMatrix(colour.matrix)),

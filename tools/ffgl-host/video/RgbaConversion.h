@@ -35,7 +35,8 @@ class RgbaConversion {
   bool FromRgba(const std::uint8_t* rgba, AVFrame& frame, ColourDetails colour, std::string& error);
 
  private:
-  bool Prepare(AVPixelFormat from, AVPixelFormat to, int width, int height, std::string& error);
+  bool Prepare(AVPixelFormat from, AVPixelFormat to, int width, int height, int flags,
+               std::string& error);
 
   SwsContext* context = nullptr;
   AVPixelFormat fromFormat = AV_PIX_FMT_NONE;

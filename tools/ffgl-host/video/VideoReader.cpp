@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "Alpha.h"
 #include "FFmpegSupport.h"
 #include "RgbaConversion.h"
 
@@ -139,6 +140,9 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, std::str
 
   const AVCodec* codec = nullptr;
   const int index = av_find_best_stream(&format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (index >= 0) {
+    if (const AVCodec* withAlpha = AlphaDecoder(*format.streams[index])) codec = withAlpha;
+  }
   if (index == AVERROR_STREAM_NOT_FOUND) {
     error = "'" + path + "' has no video stream";
     return nullptr;
@@ -198,7 +202,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, std::str
   }
   if (stream.nb_frames > 0) info.frameCount = stream.nb_frames;
   info.codec = codec->name;
-  info.fullRange = stream.codecpar->color_range == AVCOL_RANGE_JPEG;
+  info.picture = DescribeStream(stream, *s->decoder);
   return std::unique_ptr<VideoReader>(new VideoReader(std::move(s)));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "PictureDescription.h"
+
 // Reads the video stream of a file (mp4, mov, mkv, webm and whatever else
 // FFmpeg opens) as RGBA8 frames in presentation order, each with its time.
 // Times are the container's own: seconds = timestamp * time base, not
@@ -27,7 +29,7 @@ struct VideoInfo {
   double duration = -1.0;        // seconds; -1 when the container does not say
   std::int64_t frameCount = -1;  // -1 when the container does not say (Matroska, WebM)
   std::string codec;             // decoder's codec name, e.g. "h264"
-  bool fullRange = false;        // the stream is tagged full-range Y'CbCr
+  PictureDescription picture;    // what the output keeps besides the pixels
 };
 
 struct VideoFrame {

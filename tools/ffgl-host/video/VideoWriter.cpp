@@ -12,10 +12,13 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "Alpha.h"
 #include "EncoderChoice.h"
 #include "frameio/ExclusiveFiles.h"
 #include "FFmpegSupport.h"
+#include "PixelFormats.h"
 #include "RgbaConversion.h"
+#include "SizeAdvice.h"
 #include "StreamCopy.h"
 
 namespace video {
@@ -165,9 +168,12 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
   encoder.time_base = settings.timeBase.num > 0 && settings.timeBase.den > 0
                           ? ToAv(settings.timeBase)
                           : av_inv_q(encoder.framerate);
-  encoder.sample_aspect_ratio = AVRational{1, 1};
   encoder.thread_count = 0;
   encoder.pix_fmt = EncoderPixelFormat(*codec);
+  if (settings.picture.alpha) {
+    const AVPixelFormat withAlpha = AlphaPixelFormat(*codec, *container);
+    if (withAlpha != AV_PIX_FMT_NONE) encoder.pix_fmt = withAlpha;
+  }
   if (!settings.pixelFormat.empty()) {
     encoder.pix_fmt = av_get_pix_fmt(settings.pixelFormat.c_str());
     if (encoder.pix_fmt == AV_PIX_FMT_NONE) {
@@ -175,23 +181,10 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
       return nullptr;
     }
   }
-  const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(encoder.pix_fmt);
-  if ((pixels->flags & AV_PIX_FMT_FLAG_RGB) == 0) {
-    s->colour.matrix = AVCOL_SPC_BT709;
-    s->colour.fullRange = settings.fullRange;
-    encoder.colorspace = AVCOL_SPC_BT709;
-    encoder.color_primaries = AVCOL_PRI_BT709;
-    encoder.color_trc = AVCOL_TRC_BT709;
-    encoder.color_range = settings.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    const int xStep = 1 << pixels->log2_chroma_w;
-    const int yStep = 1 << pixels->log2_chroma_h;
-    if (settings.width % xStep != 0 || settings.height % yStep != 0) {
-      error = "cannot encode " + std::to_string(settings.width) + "x" +
-              std::to_string(settings.height) + " as " + pixels->name +
-              ": its sides must be multiples of " + std::to_string(xStep) + " and " +
-              std::to_string(yStep);
-      return nullptr;
-    }
+  DescribeEncoder(settings.picture, encoder);
+  s->colour = ConversionColour(settings.picture);
+  if (settings.picture.alpha && !HasAlpha(encoder.pix_fmt)) {
+    s->notes.push_back(AlphaDroppedNote(*codec, *container));
   }
   if (container->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
@@ -202,6 +195,7 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
     av_dict_free(&options);
     return nullptr;
   }
+  FieldOrderOptions(settings.picture, *codec, options);
   for (const auto& [key, value] : settings.encoderOptions) {
     av_dict_set(&options, key.c_str(), value.c_str(), 0);
   }
@@ -210,7 +204,10 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
   const std::string unknownKey = unknown != nullptr ? unknown->key : "";
   av_dict_free(&options);
   if (opened < 0) {
-    error = "cannot open the " + std::string(codec->name) + " encoder: " + ErrorText(opened);
+    error = OddSizeAdvice(*codec, encoder, *container);
+    if (error.empty()) {
+      error = "cannot open the " + std::string(codec->name) + " encoder: " + ErrorText(opened);
+    }
     return nullptr;
   }
   if (!unknownKey.empty()) {
@@ -225,6 +222,11 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
   }
   s->stream->time_base = encoder.time_base;
   s->stream->avg_frame_rate = encoder.framerate;
+  s->stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
+  if (!CarryDisplayMatrix(settings.picture, *container, *s->stream, s->notes)) {
+    error = "out of memory";
+    return nullptr;
+  }
 
   if (!settings.copyStreamsFrom.empty()) {
     if (!s->copy.Open(settings.copyStreamsFrom, settings.from, settings.to, *s->output, s->notes,
@@ -255,8 +257,7 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path,
   frame.format = encoder.pix_fmt;
   frame.width = encoder.width;
   frame.height = encoder.height;
-  frame.colorspace = encoder.colorspace;
-  frame.color_range = encoder.color_range;
+  DescribeFrame(encoder, frame);
   if (av_frame_get_buffer(&frame, 0) < 0) {
     s->Fail("out of memory", error);
     return nullptr;

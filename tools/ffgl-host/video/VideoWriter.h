@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "PictureDescription.h"
 #include "VideoReader.h"
 
 // Encodes RGBA8 frames with their times into a video file whose container
@@ -31,7 +32,9 @@ struct WriterSettings {
   double quality = -1;  // the encoder's rate factor or quantiser; < 0: a sensible default
   std::vector<std::pair<std::string, std::string>> encoderOptions;  // KEY=VALUE for the encoder
   std::string pixelFormat;  // e.g. "yuv444p"; empty: chosen for the encoder
-  bool fullRange = false;   // full-range Y'CbCr, where the pixel format is Y'CbCr
+  // The source's pixel shape, rotation, field order, colour and alpha, kept
+  // where the container and encoder can hold them (a note says what not).
+  PictureDescription picture;
 
   // Source whose audio and subtitle streams are copied; empty: none.
   std::string copyStreamsFrom;
