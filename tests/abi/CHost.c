@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+// Declared in C, as a host that links the plug-in in would declare it.
 FFGL_EXPORT MixedValue FFGL_CALL plugMain(uint32_t code, MixedValue input, void* instance);
 
 static MixedValue Call(HostCall code, MixedValue input, void* instance) {
@@ -17,6 +18,7 @@ static void CopyField(char* to, const char* from, size_t width) {
 void CHostDescribe(CHostView* view) {
   const InfoRecord* info = (const InfoRecord*)Call(InfoQuery, 0, NULL);
   const DetailsRecord* details = (const DetailsRecord*)Call(DetailsQuery, 0, NULL);
+  const uint32_t room = sizeof view->parameters / sizeof *view->parameters;
   uint32_t index = 0;
 
   memset(view, 0, sizeof *view);
@@ -29,7 +31,7 @@ void CHostDescribe(CHostView* view) {
   view->description = details->description;
 
   view->paramCount = U32FromMixed(Call(ParamCountQuery, 0, NULL));
-  for (index = 0; index < view->paramCount && index < 9; ++index) {
+  for (index = 0; index < view->paramCount && index < room; ++index) {
     CHostParameter* parameter = &view->parameters[index];
     const char* name = (const char*)Call(ParamNameQuery, index, NULL);
     if (name != NULL) CopyField(parameter->name, name, 16);
@@ -45,4 +47,7 @@ void CHostDescribe(CHostView* view) {
   view->nullHandleReadoutAnswersAllBits = Call(ParamReadoutQuery, 0, NULL) == ResultFailureAllBits;
   view->nullViewportCreateAnswersAllBits = Call(InstanceCreate, 0, NULL) == ResultFailureAllBits;
   view->nullHandleReadAnswersFailure = Call(ParamRead, 0, NULL) == MixedFromU32(ResultFailure);
+
+  // Done, as a host is before it unloads the library.
+  Call(LibraryClose, 0, NULL);
 }

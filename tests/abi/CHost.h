@@ -31,8 +31,7 @@ typedef struct CHostView {
   int nullHandleReadAnswersFailure;
 } CHostView;
 
-// Fills `view` through plugMain, linked in as a C host linked statically
-// would declare it.
+// Fills `view` through plugMain, and closes the library again.
 void CHostDescribe(CHostView* view);
 
 #if defined(__cplusplus)
