@@ -18,7 +18,7 @@
 //   as long as the library is loaded;
 // - parameter names and text defaults (codes 5, 6): as long as the
 //   description instance, that is until code 2; a later query answers from a
-//   fresh description instance, at another address;
+//   fresh description instance, whose texts may lie elsewhere;
 // - display texts of numeric parameters (code 7): until the next code 7 for
 //   a numeric parameter of any instance, which writes into the same buffer;
 // - texts of text parameters (codes 7, 9): as long as the plug-in's effect

@@ -4,8 +4,7 @@
 // differently lives here, once, so that every declaration of the boundary is
 // written a single time and means the same bytes in both.
 
-// Records, constants and helpers have no linkage worth naming; only plugMain
-// needs C linkage, and only when a C++ file defines or declares it.
+// Only plugMain needs C linkage, and only C++ has to ask for it.
 #if defined(__cplusplus)
 #define FFGL_EXTERN_C extern "C"
 #else
@@ -32,9 +31,10 @@
 #endif
 
 // A check made while compiling. C99 has none of its own: GCC and Clang take
-// C11's as an extension, and any other C99 compiler falls back to an array
-// whose size turns negative when the condition fails (an extern array may be
-// declared again and again with the same size).
+// C11's as an extension (under strict C99 glibc stands in a form that drops
+// the message), and any other C99 compiler falls back to an array whose size
+// turns negative when the condition fails (an extern array may be declared
+// again and again with the same size).
 #if defined(__cplusplus)
 #define FFGL_STATIC_ASSERT(condition, message) static_assert(condition, message)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
