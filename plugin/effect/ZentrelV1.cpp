@@ -17,35 +17,19 @@ ZentrelV1::ZentrelV1() {
   SetMaxInputs(1);
   for (const ParamDefinition& param : parameters) {
     AddParam(param.index, param.name, TypeCodeOf(param.kind), param.defaultValue);
-    *ParamField(param.index) = param.defaultValue;
+    values[slotOf[param.index]] = param.defaultValue;
   }
 }
 
-float* ZentrelV1::ParamField(std::uint32_t index) {
-  switch (index) {
-    case Speed: return &speedValue;
-    case Phase: return &phaseValue;
-    case Frequence: return &frequenceValue;
-    case Saturation: return &saturationValue;
-    case RGBDecal: return &rgbDecalValue;
-    case Amplitude: return &amplitudeValue;
-    case Range: return &rangeValue;
-    case Threshold: return &thresholdValue;
-    case ProcessAlpha: return &processAlphaValue;
-    default: return nullptr;
-  }
-}
-
+// Values are stored as the host sent them: no clamping, NaN payloads kept.
 std::uint32_t ZentrelV1::SetParamValue(std::uint32_t index, float value) {
-  float* field = ParamField(index);
-  if (field == nullptr) return ResultFailure;
-  *field = value;
+  if (index >= paramTotal) return ResultFailure;
+  values[slotOf[index]] = value;
   return ResultSuccess;
 }
 
 float ZentrelV1::GetParamValue(std::uint32_t index) {
-  const float* field = ParamField(index);
-  return field != nullptr ? *field : 0.0f;
+  return index < paramTotal ? values[slotOf[index]] : 0.0f;
 }
 
 std::uint32_t CreateEffect(CFreeFrameGLPlugin** slot) {

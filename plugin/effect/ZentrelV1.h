@@ -1,6 +1,7 @@
 #pragma once
 
 #include <colourwave/Parameters.h>
+#include <array>
 #include <cstdint>
 
 #include "framework/CFreeFrameGLPlugin.h"
@@ -25,20 +26,35 @@ class ZentrelV1 : public CFreeFrameGLPlugin {
   std::uint32_t RenderFrame(const FrameRecord* frame) override;
 
  private:
-  // Null for an index that is not one of the nine.
-  float* ParamField(std::uint32_t index);
+  // The values in the order the program takes them: Phase and Frequence
+  // make paramV1, Saturation and RGBDecal paramV2, Amplitude and Range
+  // paramV3, Threshold param1; then the two that reach it another way, Speed
+  // through the clock and Process Alpha as mode. Not the index order.
+  static constexpr std::array<ParamIndex, paramTotal> storageOrder = {
+      ParamIndex::Phase,     ParamIndex::Frequence, ParamIndex::Saturation,
+      ParamIndex::RGBDecal,  ParamIndex::Amplitude, ParamIndex::Range,
+      ParamIndex::Threshold, ParamIndex::Speed,     ParamIndex::ProcessAlpha};
+  // Where each parameter's value lies in `values`, by parameter index.
+  static constexpr std::array<std::uint32_t, paramTotal> slotOf = [] {
+    std::array<std::uint32_t, paramTotal> slots{};
+    for (std::uint32_t slot = 0; slot < paramTotal; ++slot) slots[storageOrder[slot]] = slot;
+    return slots;
+  }();
+  // A parameter named twice above would leave another without a slot and
+  // share its value with a third.
+  static_assert(
+      [] {
+        for (std::uint32_t index = 0; index < paramTotal; ++index) {
+          if (storageOrder[slotOf[index]] != index) return false;
+        }
+        return true;
+      }(),
+      "every parameter has a slot of its own");
+
+  float Value(ParamIndex index) const { return values[slotOf[index]]; }
   void AdvanceClock();
 
-  // Stored in this order, which is not the index order: Speed comes late.
-  float phaseValue = 0.5f;
-  float frequenceValue = 0.2f;
-  float saturationValue = 0.5f;
-  float rgbDecalValue = 0.0f;
-  float amplitudeValue = 0.5f;
-  float rangeValue = 0.5f;
-  float thresholdValue = 0.0f;
-  float speedValue = 0.5f;
-  float processAlphaValue = 0.0f;
+  std::array<float, paramTotal> values{};
 
   float viewportWidth = 0.0f;
   float viewportHeight = 0.0f;

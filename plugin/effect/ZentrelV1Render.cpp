@@ -42,7 +42,7 @@ void ZentrelV1::AdvanceClock() {
   currentTime = static_cast<double>(platform::PerformanceCounter() - startCounter) /
                 ticksPerMillisecond / 1000.0;
   const auto delta = static_cast<float>(currentTime - previousTime);
-  const float advanced = timeAccumulator + SpeedFactor(speedValue) * delta;
+  const float advanced = timeAccumulator + SpeedFactor(Value(ParamIndex::Speed)) * delta;
   // One NaN or infinite Speed from the host would otherwise poison the
   // accumulator for the rest of the instance's life.
   if (std::isfinite(advanced)) timeAccumulator = advanced;
@@ -83,18 +83,21 @@ std::uint32_t ZentrelV1::RenderFrame(const FrameRecord* frame) {
              [](std::int32_t at) { gl::Uniform1i(at, 0); });
   SetUniform(shader, locations.resolution, "resolution",
              [this](std::int32_t at) { gl::Uniform2f(at, viewportWidth, viewportHeight); });
-  SetUniform(shader, locations.paramV1, "paramV1",
-             [this](std::int32_t at) { gl::Uniform2f(at, phaseValue, frequenceValue); });
-  SetUniform(shader, locations.paramV2, "paramV2",
-             [this](std::int32_t at) { gl::Uniform2f(at, saturationValue, rgbDecalValue); });
-  SetUniform(shader, locations.paramV3, "paramV3",
-             [this](std::int32_t at) { gl::Uniform2f(at, amplitudeValue, rangeValue); });
+  SetUniform(shader, locations.paramV1, "paramV1", [this](std::int32_t at) {
+    gl::Uniform2f(at, Value(ParamIndex::Phase), Value(ParamIndex::Frequence));
+  });
+  SetUniform(shader, locations.paramV2, "paramV2", [this](std::int32_t at) {
+    gl::Uniform2f(at, Value(ParamIndex::Saturation), Value(ParamIndex::RGBDecal));
+  });
+  SetUniform(shader, locations.paramV3, "paramV3", [this](std::int32_t at) {
+    gl::Uniform2f(at, Value(ParamIndex::Amplitude), Value(ParamIndex::Range));
+  });
   SetUniform(shader, locations.param1, "param1",
-             [this](std::int32_t at) { gl::Uniform1f(at, thresholdValue); });
+             [this](std::int32_t at) { gl::Uniform1f(at, Value(ParamIndex::Threshold)); });
   SetUniform(shader, locations.time, "time",
              [this](std::int32_t at) { gl::Uniform1f(at, timeAccumulator); });
   SetUniform(shader, locations.mode, "mode", [this](std::int32_t at) {
-    gl::Uniform1i(at, ModeFromProcessAlpha(processAlphaValue));
+    gl::Uniform1i(at, ModeFromProcessAlpha(Value(ParamIndex::ProcessAlpha)));
   });
 
   gl::ActiveTexture(GL_TEXTURE0);

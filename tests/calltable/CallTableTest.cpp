@@ -223,4 +223,60 @@ TEST_F(CallTableWithInstance, PerInstanceCallsAnswerAsTheTableSays) {
   EXPECT_EQ(Call(*plugin, HostCall::LibraryClose), success);
 }
 
+// Each index keeps a value of its own, bit for bit, whatever the host sends;
+// an index past the nine is refused and disturbs none of them.
+TEST_F(CallTableWithInstance, EveryParameterKeepsItsOwnValueBitForBit) {
+  auto plugin = LoadZentrel();
+  ASSERT_TRUE(plugin);
+  ViewportRecord viewport{0, 0, 16, 16};
+  void* instance = AsHandle(Call(*plugin, HostCall::InstanceCreate, MixedFromPointer(&viewport)));
+  ASSERT_NE(MixedFromPointer(instance), ResultFailureAllBits);
+
+  // Quiet NaNs only: a 32-bit x86 build hands a float back through the x87
+  // stack, which quiets a signalling one.
+  const std::uint32_t patterns[] = {
+      0x7FC00001u,  // quiet NaN with a payload
+      0xFFC12345u,  // negative quiet NaN with another
+      0x80000000u,  // negative zero
+      0x7F800000u,  // infinity
+      0xFF800000u,  // negative infinity
+      0x00000001u,  // the smallest subnormal
+      0x7F7FFFFFu,  // the largest finite value
+      0x40000000u,  // 2.0
+      0xBF000000u,  // -0.5
+  };
+  constexpr std::uint32_t count = 9;
+  const auto write = [&](std::uint32_t index, std::uint32_t bits) {
+    ParamWriteRecord record{};
+    record.index = index;
+    std::memcpy(&record.value.number, &bits, sizeof bits);
+    return Call(*plugin, HostCall::ParamWrite, MixedFromPointer(&record), instance);
+  };
+  // Shifted by one index each round: every pattern visits every index, and
+  // no two indices ever hold the same value.
+  for (std::uint32_t round = 0; round < count; ++round) {
+    for (std::uint32_t index = 0; index < count; ++index) {
+      ASSERT_EQ(write(index, patterns[(index + round) % count]), success) << index;
+    }
+    for (std::uint32_t index = 0; index < count; ++index) {
+      EXPECT_EQ(Call(*plugin, HostCall::ParamRead, index, instance),
+                MixedValue{patterns[(index + round) % count]})
+          << "index " << index << ", round " << round;
+    }
+  }
+
+  for (std::uint32_t index : {9u, 10u, 0x80000000u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(write(index, Bits(0.75f)), failure32) << index;
+    EXPECT_EQ(Call(*plugin, HostCall::ParamRead, index, instance), MixedValue{0}) << index;
+  }
+  for (std::uint32_t index = 0; index < count; ++index) {
+    EXPECT_EQ(Call(*plugin, HostCall::ParamRead, index, instance),
+              MixedValue{patterns[(index + count - 1) % count]})
+        << "index " << index << " after the refused writes";
+  }
+
+  EXPECT_EQ(Call(*plugin, HostCall::InstanceDestroy, 0, instance), success);
+  EXPECT_EQ(Call(*plugin, HostCall::LibraryClose), success);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 // How plugMain crosses the library boundary, for plug-ins and hosts alike.
-//
+
+#include <ffgl/Language.h>
+
 // 32-bit Windows hosts call plugMain with the Windows API convention: the
 // callee pops its three 4-byte arguments. The .def file then exports it
 // under its undecorated name. Everywhere else the platform's single C
@@ -15,7 +17,7 @@
 // On ELF the linker version script decides what is exported; the attribute
 // only has to undo -fvisibility=hidden. On Windows the .def file exports.
 #if defined(_WIN32)
-#define FFGL_EXPORT extern "C"
+#define FFGL_EXPORT FFGL_EXTERN_C
 #else
-#define FFGL_EXPORT extern "C" __attribute__((visibility("default")))
+#define FFGL_EXPORT FFGL_EXTERN_C __attribute__((visibility("default")))
 #endif

@@ -6,8 +6,5 @@
 #include <ffgl/Records.h>
 #include <ffgl/Types.h>
 
-#include <cstdint>
-
 // The type of the one export, as a host resolves it by name.
-using PlugMainFunction = MixedValue(FFGL_CALL*)(std::uint32_t code, MixedValue input,
-                                                void* instance);
+typedef MixedValue(FFGL_CALL* PlugMainFunction)(uint32_t code, MixedValue input, void* instance);

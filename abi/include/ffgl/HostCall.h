@@ -1,6 +1,8 @@
 #pragma once
 
+#if defined(__cplusplus)
 #include <cstdint>
+#endif
 
 // The call codes of plugMain(code, input, instance). Every code not named
 // here answers ResultFailure. Each entry gives:
@@ -10,7 +12,27 @@
 // plug-in's description instance; [instance] calls need a handle that code 18
 // answered and code 19 has not consumed; [GL] calls need the host's GL
 // context current on the calling thread. The host never overlaps two calls.
+//
+// How long what a call answers stays valid:
+// - the InfoRecord and the DetailsRecord with its two texts (codes 0, 13):
+//   as long as the library is loaded;
+// - parameter names and text defaults (codes 5, 6): as long as the
+//   description instance, that is until code 2; a later query answers from a
+//   fresh description instance, whose texts may lie elsewhere;
+// - display texts of numeric parameters (code 7): until the next code 7 for
+//   a numeric parameter of any instance, which writes into the same buffer;
+// - texts of text parameters (codes 7, 9): as long as the plug-in's effect
+//   keeps them (ZentrelV1 has no text parameters);
+// - everything the host passes in (records, texts, the host time): the
+//   plug-in reads it during the call and keeps no pointer to it.
+//
+// C++ scopes the codes (HostCall::InfoQuery); in C they are plain
+// enumerators (InfoQuery). Either way plugMain takes the code as a uint32_t.
+#if defined(__cplusplus)
 enum class HostCall : std::uint32_t {
+#else
+enum HostCall {
+#endif
   // ignored -> pointer to the InfoRecord | cannot fail            [plug-in]
   InfoQuery = 0,
   // ignored -> ResultSuccess once the description instance exists
@@ -20,14 +42,14 @@ enum class HostCall : std::uint32_t {
   LibraryClose = 2,
   // ignored -> parameter count | ResultFailure                    [plug-in]
   ParamCountQuery = 4,
-  // index -> pointer to a 16-byte name, not always terminated; null for an
-  //          unknown index | null                                 [plug-in]
+  // index -> pointer to a 16-byte name, not always terminated, valid until
+  //          code 2; null for an unknown index | null             [plug-in]
   ParamNameQuery = 5,
   // index -> f32 bits of the default (a text pointer for ParamTypeText);
   //          ResultFailure for an unknown index | ResultFailure   [plug-in]
   ParamDefaultQuery = 6,
-  // index -> pointer to the display text, valid until the next such call of
-  //          any instance; null for an unknown index
+  // index -> pointer to the display text, valid until the next code 7 for a
+  //          numeric parameter of any instance; null for an unknown index
   //        | all bits set for a null handle                       [instance]
   ParamReadoutQuery = 7,
   // ParamWriteRecord* -> the 32-bit result of the write
@@ -74,3 +96,6 @@ enum class HostCall : std::uint32_t {
   // ignored -> a pointer-sized value | 0                          [plug-in]
   PluginExtraQuery = 33,
 };
+#if !defined(__cplusplus)
+typedef enum HostCall HostCall;
+#endif
