@@ -47,7 +47,8 @@ frei0r_path="$build/frei0r:$system_frei0r"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+. scripts/bench-load.sh
+bench_load_before
 say "load average before: $load_before"
 
 elapsed() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
@@ -149,8 +150,8 @@ for ((r = 1; r <= rounds; r++)); do
 done
 melt_ratio() { paste "$work/melt-$1" "$work/melt-$2" | awk '{ print $1 / $2 }' | median; }
 
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-say "load average after: $load_after"
+bench_load_after
+say "load average after: $load_after, $load_settled ${load_settled_after} s later"
 
 # ---- the report ----------------------------------------------------------
 copy_ms() { ms "$1" Copy/1920/1080; }
@@ -163,8 +164,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "Made by \`scripts/bench-frei0r.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
   echo "Machine: $(nproc) cores, $cpu; the kernel's best code here is $best."
-  echo "Load average $load_before before, $load_after after (a quiet run stays below 0.5)."
-  if ! awk -v a="${load_before%% *}" -v b="${load_after%% *}" 'BEGIN { exit !(a < 0.5 && b < 0.5) }'; then
+  bench_load_line
+  if ! bench_quiet; then
     echo
     echo "**Not quiet:** other work ran beside this run, so these figures are indicative only."
   fi

@@ -35,13 +35,14 @@ bench="$build/tests/obs/bench/obs_filter_bench"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+. scripts/bench-load.sh
+bench_load_before
 echo "bench-obs.sh: $frames frames per filter and size (load average $load_before)" >&2
 "$bench" --frames "$frames" >"$work/bench.log" 2>&1 || {
   cat "$work/bench.log" >&2
   exit 1
 }
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+bench_load_after
 # bench WxH zentrelfx_ms A nearest_ms B linear_ms C ratio_nearest D ratio_linear E frames F
 grep '^bench ' "$work/bench.log" >"$work/figures"
 [ "$(wc -l <"$work/figures")" -eq 2 ] || {
@@ -59,8 +60,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "Made by \`scripts/bench-obs.sh\` on $(date -u +%Y-%m-%d), build preset \`$preset\`."
   echo "Machine: $(nproc) cores, $cpu; GL: ${renderer:-unknown} through libobs-opengl on Xvfb."
-  echo "Load average $load_before before, $load_after after."
-  if awk -v a="${load_before%% *}" -v b="${load_after%% *}" 'BEGIN { exit !(a > 0.5 || b > 0.5) }'; then
+  bench_load_line
+  if ! bench_quiet; then
     echo "**Not quiet**: the machine was busy (one-minute load above 0.5), so these figures are"
     echo "indicative only; rerun on a quiet machine."
   fi

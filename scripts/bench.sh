@@ -42,6 +42,9 @@ cmake --build "$build" --target fixture_odd_answers >/dev/null 2>&1 || rm -f "$f
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. scripts/bench-load.sh
+bench_load_before
+echo "bench.sh: load average before: $load_before" >&2
 
 echo "bench.sh: $pipe_frames raw ${size} frames through the pipe" >&2
 ffmpeg -v error -y -f lavfi -i "testsrc=size=$size:rate=30" -frames:v "$pipe_frames" \
@@ -110,6 +113,9 @@ geq_ratio=$(awk -v a="$pipe_fps" -v b="$geq_fps" 'BEGIN { printf "%.0f", a / b }
 verdict() { awk -v v="$1" -v op="$2" -v g="$3" \
   'BEGIN { ok = (op == "<=" ? v <= g : op == ">" ? v > g : v == g); print ok ? "met" : "not met" }'; }
 
+bench_load_after
+echo "bench.sh: load average after: $load_after, $load_settled ${load_settled_after} s later" >&2
+
 mkdir -p "$(dirname "$out")"
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 {
@@ -117,8 +123,13 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "Made by \`scripts/bench.sh\` on $(date -u +%Y-%m-%d). Machine: $(nproc) cores, $cpu."
   echo "GL: $renderer (software rasterizer, surfaceless EGL)."
-  echo "The machine is shared with other builds while this runs, so every figure is noisy;"
-  echo "frame times are medians of $bench_frames frames after 5 warm-up frames."
+  bench_load_line
+  if ! bench_quiet; then
+    echo
+    echo "**Not quiet:** other work ran beside this run, so these figures are indicative only."
+  fi
+  echo
+  echo "Frame times are medians of $bench_frames frames after 5 warm-up frames."
   echo
   echo "## Frame time against a pass-through shader"
   echo
@@ -180,12 +191,11 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "Command: \`scripts/bench.sh --update-docs\` (environment: BUILD_DIR, PIPE_FRAMES, GEQ_FRAMES,"
   echo "BENCH_FRAMES, SIZE; this run: build $build, $pipe_frames pipe frames, $geq_frames geq frames)."
-} >"$out.tmp"
+} >"$work/report.md"
 if [ "$update_docs" = yes ]; then
   out=docs/performance.md
-  bash scripts/replace-doc-section.sh bench "$out" <"$out.tmp"
-  rm -f "$out.tmp"
+  bash scripts/replace-doc-section.sh bench "$out" <"$work/report.md"
 else
-  mv "$out.tmp" "$out"
+  mv "$work/report.md" "$out"
 fi
 echo "bench.sh: wrote $out" >&2

@@ -10,15 +10,18 @@ file=$2
 begin="<!-- begin $name -->"
 end="<!-- end $name -->"
 section=$(mktemp)
-trap 'rm -f "$section" "$file.tmp"' EXIT
-cat >"$section"
 touch "$file"
+# Beside the file, so that the last step is a rename within one file system.
+rewritten=$(mktemp "$file.XXXXXX")
+trap 'rm -f "$section" "$rewritten"' EXIT
+cat >"$section"
 if grep -qxF "$begin" "$file"; then
   awk -v begin="$begin" -v end="$end" -v section="$section" '
     $0 == begin { print; while ((getline line < section) > 0) print line; skipping = 1; next }
     $0 == end { skipping = 0 }
-    !skipping { print }' "$file" >"$file.tmp"
+    !skipping { print }' "$file" >"$rewritten"
 else
-  { cat "$file"; [ -s "$file" ] && echo; echo "$begin"; cat "$section"; echo "$end"; } >"$file.tmp"
+  { cat "$file"; [ -s "$file" ] && echo; echo "$begin"; cat "$section"; echo "$end"; } >"$rewritten"
 fi
-mv "$file.tmp" "$file"
+chmod --reference="$file" "$rewritten"
+mv "$rewritten" "$file"
