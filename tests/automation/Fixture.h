@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 // A plug-in's parameters as automation sees them: numbers, a switch whose
 // name has a space, and a text, with a gap in the indices.

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "frameio/ExclusiveFiles.h"
-#include "frameio/OutputCheck.h"
-#include "frameio/RunOutputs.h"
+#include "files/ExclusiveFiles.h"
+#include "files/OutputCheck.h"
+#include "files/RunOutputs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GLTestContext.h"
-#include "HostClock.h"
+#include "hostclock/HostClock.h"
 #include "LoadedPlugin.h"
 
 // Drives the built plug-in through plugMain on real GL, with the host

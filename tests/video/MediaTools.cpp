@@ -1,6 +1,6 @@
 #include "MediaTools.h"
 
-#include "FFmpegSupport.h"
+#include "video/FFmpegSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 
 namespace {
 

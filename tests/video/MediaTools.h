@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HostRun.h"
-#include "VideoWriter.h"
+#include "video/VideoWriter.h"
 
 // The ffmpeg and ffprobe command-line tools as the tests' reference: they
 // make the clips and judge what the reader and writer did.

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "MediaTools.h"
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 
 namespace {
 

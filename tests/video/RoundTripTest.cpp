@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "MediaTools.h"
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 
 namespace {
 

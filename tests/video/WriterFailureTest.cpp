@@ -10,7 +10,7 @@
 #include <csignal>
 
 #include "MediaTools.h"
-#include "VideoWriter.h"
+#include "video/VideoWriter.h"
 
 namespace {
 

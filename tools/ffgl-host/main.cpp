@@ -10,7 +10,7 @@
 #include "cli/Errors.h"
 #include "cli/TextMatch.h"
 #include "commands/Command.h"
-#include "frameio/RunOutputs.h"
+#include "files/RunOutputs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Automation.h"
+#include "automation/Automation.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Keyframes.h"
-#include "ParameterList.h"
+#include "automation/Keyframes.h"
+#include "automation/ParameterList.h"
 
 // The parameter values a render sends before each frame, gathered from a
 // preset, an automation file and `-p` options, all checked against the

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "Automation.h"
-#include "NumberText.h"
+#include "automation/Automation.h"
 #include "cli/Values.h"
 
 namespace automation {

@@ -1,8 +1,7 @@
-#include "Keyframes.h"
+#include "automation/Keyframes.h"
 
 #include <algorithm>
 
-#include "NumberText.h"
 #include "cli/Values.h"
 
 namespace automation {
@@ -23,8 +22,8 @@ bool CheckIncreasing(const std::vector<Keyframe>& keys, const std::string& name,
                      std::string& error) {
   for (std::size_t i = 1; i < keys.size(); ++i) {
     if (!(keys[i].time > keys[i - 1].time)) {
-      error = "keyframe times of '" + name + "' must increase: " + NumberText(keys[i].time) +
-              "s follows " + NumberText(keys[i - 1].time) + "s";
+      error = "keyframe times of '" + name + "' must increase: " + cli::NumberText(keys[i].time) +
+              "s follows " + cli::NumberText(keys[i - 1].time) + "s";
       return false;
     }
   }
@@ -47,7 +46,7 @@ bool ParseKeyframes(const std::string& text, const std::string& name, std::vecto
     Keyframe key;
     const std::string time = item.substr(0, colon);
     const std::string value = item.substr(colon + 1);
-    if (!ParseSeconds(time, key.time)) {
+    if (!cli::ParseSeconds(time, key.time)) {
       error = "keyframe '" + item + "' of '" + name + "': '" + time +
               "' is not a time in seconds (e.g. 1.5s)";
       return false;

@@ -1,4 +1,4 @@
-#include "ParameterList.h"
+#include "automation/ParameterList.h"
 
 #include "cli/TextMatch.h"
 

@@ -1,5 +1,4 @@
-#include "Automation.h"
-#include "NumberText.h"
+#include "automation/Automation.h"
 #include "cli/Values.h"
 
 namespace automation {

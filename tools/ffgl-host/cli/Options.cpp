@@ -24,7 +24,8 @@ std::string HelpWords(const Option& option) {
                                   : option.shortName + ", " + OptionWords(option);
 }
 
-std::string NumberText(double value) {
+// A bound in a range, as short as %g writes it ("1e+06").
+std::string BoundText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
@@ -227,7 +228,7 @@ Option Number(const std::string& name, const std::string& valueName, const std::
               double& into, double low, double high) {
   return {name, valueName, help,
           [&into, low, high](const std::string& text, std::string& expected) {
-            expected = "a number above " + NumberText(low) + " and at most " + NumberText(high);
+            expected = "a number above " + BoundText(low) + " and at most " + BoundText(high);
             double value = 0.0;
             if (!ParseNumber(text, value) || value <= low || value > high) return false;
             into = value;

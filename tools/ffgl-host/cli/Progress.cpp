@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
-#include "frameio/RunOutputs.h"
-#include "hosting/FrameClock.h"
+#include "cli/WallClock.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -14,31 +14,32 @@
 #include <unistd.h>
 #endif
 
+namespace cli {
 namespace {
 
-// The line is drawn and ended under one lock, which the interruption's
-// last word takes too; never destroyed, as that may come while the
-// process exits.
+// The line is drawn and ended under one lock, which EndProgressLine takes
+// too; never destroyed, as that may come while the process exits.
 std::mutex& LineLock() {
   static auto* mutex = new std::mutex;
   return *mutex;
 }
 bool lineOpen = false;
 
-void EndOpenLine() {
+}  // namespace
+
+void EndProgressLine() {
   const std::lock_guard<std::mutex> lock(LineLock());
   if (lineOpen) std::fputc('\n', stderr);
   lineOpen = false;
 }
 
-}  // namespace
-
 bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
 
-Progress::Progress(bool enabled, long total)
-    : enabled(enabled && StderrIsTerminal()), total(total), start(WallSeconds()) {
-  if (this->enabled) runoutputs::AtInterrupt(EndOpenLine);
-}
+Progress::Progress(std::string who, bool enabled, long total)
+    : who(std::move(who)),
+      enabled(enabled && StderrIsTerminal()),
+      total(total),
+      start(WallSeconds()) {}
 
 void Progress::Update(long framesDone) {
   frames = framesDone;
@@ -55,13 +56,13 @@ void Progress::Draw(double now) {
   const double fps = elapsed > 0.0 ? static_cast<double>(frames) / elapsed : 0.0;
   if (total > 0 && fps > 0.0 && frames < total) {
     const long left = static_cast<long>(static_cast<double>(total - frames) / fps + 0.5);
-    std::fprintf(stderr, "\rffgl-host render: frame %ld/%ld, %.1f fps, %ld:%02ld left ", frames,
+    std::fprintf(stderr, "\r%s: frame %ld/%ld, %.1f fps, %ld:%02ld left ", who.c_str(), frames,
                  total, fps, left / 60, left % 60);
   } else if (total > 0) {
-    std::fprintf(stderr, "\rffgl-host render: frame %ld/%ld, %.1f fps          ", frames, total,
+    std::fprintf(stderr, "\r%s: frame %ld/%ld, %.1f fps          ", who.c_str(), frames, total,
                  fps);
   } else {
-    std::fprintf(stderr, "\rffgl-host render: frame %ld, %.1f fps ", frames, fps);
+    std::fprintf(stderr, "\r%s: frame %ld, %.1f fps ", who.c_str(), frames, fps);
   }
   drawn = true;
   lineOpen = true;
@@ -75,3 +76,5 @@ void Progress::Done() {
   drawn = false;
   lineOpen = false;
 }
+
+}  // namespace cli

@@ -1,13 +1,20 @@
 #pragma once
 
-// A progress line on standard error ("frame 120/300, 58.2 fps, 0:03 left"), drawn over
-// itself, only when standard error is a terminal. An interruption that ends the process
-// while the line is drawn ends the line too, so the shell's prompt starts on a line of its
-// own.
+#include <string>
+
+// A progress line on standard error ("ffgl-host render: frame 120/300, 58.2
+// fps, 0:03 left"), drawn over itself, only when standard error is a
+// terminal.
+namespace cli {
+
 class Progress {
  public:
-  explicit Progress(bool enabled, long total);
+  // `who` starts the line ("ffgl-host render"); `total` 0: not known.
+  Progress(std::string who, bool enabled, long total);
   ~Progress() { Done(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
   void Update(long framesDone);
   // Ends the line; safe to call more than once.
   void Done();
@@ -15,6 +22,7 @@ class Progress {
  private:
   void Draw(double now);
 
+  std::string who;
   bool enabled;
   long total;
   double start = 0.0;
@@ -23,4 +31,11 @@ class Progress {
   bool drawn = false;
 };
 
+// Ends a progress line that is drawn, so that what comes next (the shell's
+// prompt after an interruption) starts on a line of its own. Safe from any
+// thread, at any time, as often as it is called.
+void EndProgressLine();
+
 bool StderrIsTerminal();
+
+}  // namespace cli

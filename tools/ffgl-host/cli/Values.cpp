@@ -1,6 +1,7 @@
 #include "cli/Values.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,8 +64,37 @@ bool ParseSeed(const std::string& text, std::uint64_t& value) {
   return true;
 }
 
+bool ParseSeconds(const std::string& text, double& seconds) {
+  double scale = 1.0;
+  std::string number = text;
+  if (number.size() > 2 && number.compare(number.size() - 2, 2, "ms") == 0) {
+    number.resize(number.size() - 2);
+    scale = 0.001;
+  } else if (number.size() > 1 && number.back() == 's') {
+    number.pop_back();
+  }
+  double value = 0;
+  if (!ParseNumber(number, value)) return false;
+  seconds = value * scale;
+  return true;
+}
+
+bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  name = text.substr(0, equals);
+  value = text.substr(equals + 1);
+  return true;
+}
+
 std::string SizeText(const Size& size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string NumberText(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace cli

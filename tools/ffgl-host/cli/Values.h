@@ -27,7 +27,15 @@ bool ParseCount(const std::string& text, long& value);
 bool ParseSize(const std::string& text, Size& size);
 // A whole number that fits 64 bits unsigned: "0", "20261211".
 bool ParseSeed(const std::string& text, std::uint64_t& value);
+// A time in seconds: a number with an optional unit, "4", "4s", "1.5s",
+// "250ms".
+bool ParseSeconds(const std::string& text, double& seconds);
+// "NAME=VALUE" (-p, --set, --encoder-option) into its two sides: the name
+// is not empty, the value may be, and may hold '=' itself.
+bool SplitAssignment(const std::string& text, std::string& name, std::string& value);
 
 std::string SizeText(const Size& size);
+// The shortest text that reads back as `value` ("0.2", "1", "-0.125").
+std::string NumberText(double value);
 
 }  // namespace cli

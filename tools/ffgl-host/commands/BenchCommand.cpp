@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Errors.h"
+#include "cli/WallClock.h"
 #include "commands/BenchPassThrough.h"
 #include "commands/Command.h"
 #include "hosting/FrameClock.h"
@@ -13,7 +14,7 @@
 #include "hosting/HostSession.h"
 #include "hosting/PluginInstance.h"
 #include "image/TestPicture.h"
-#include "commands/validate/AllocationCounter.h"
+#include "commands/AllocationCounter.h"
 #include <ffgl/HostCall.h>
 
 namespace {
@@ -67,14 +68,14 @@ bool TimeFrame(const HostGL& gl, RenderTarget& target, InputTexture& input, GLui
   target.Prepare();
   input.Prepare();
   glFinish();
-  const double start = WallSeconds();
+  const double start = cli::WallSeconds();
   if (query != 0) gl.BeginQuery(GL_TIME_ELAPSED, query);
-  const double callStart = WallSeconds();
+  const double callStart = cli::WallSeconds();
   const bool ok = draw(timed);
-  const double callEnd = WallSeconds();
+  const double callEnd = cli::WallSeconds();
   if (query != 0) gl.EndQuery(GL_TIME_ELAPSED);
   glFinish();
-  const double end = WallSeconds();
+  const double end = cli::WallSeconds();
   if (!timed) return ok;
   timing.frame.push_back(end - start);
   timing.call.push_back(callEnd - callStart);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 #include "cli/Errors.h"
 #include "cli/Progress.h"
 #include "cli/TextMatch.h"
@@ -19,10 +19,10 @@
 #include "frameio/FrameQueue.h"
 #include "frameio/FrameSink.h"
 #include "frameio/FrameSource.h"
-#include "frameio/AtomicFile.h"
-#include "frameio/ExclusiveFiles.h"
-#include "frameio/OutputCheck.h"
-#include "frameio/RunOutputs.h"
+#include "files/AtomicFile.h"
+#include "files/ExclusiveFiles.h"
+#include "files/OutputCheck.h"
+#include "files/RunOutputs.h"
 #include "frameio/StandardStreams.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
@@ -34,7 +34,7 @@
 #include <ffgl/HostCall.h>
 
 #if defined(FFGL_HOST_VIDEO)
-#include "FFmpegSupport.h"
+#include "video/FFmpegSupport.h"
 #include "frameio/VideoSink.h"
 #include "frameio/VideoSource.h"
 #endif
@@ -319,7 +319,10 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
   FrameSource& source = *pipeline->source;
   const bool still = source.IsStill();
   const long limit = still ? (options.frames > 0 ? options.frames : 1) : options.frames;
-  Progress progress(!options.quiet, limit > 0 ? limit : expectedFrames);
+  // An interruption ends the progress line too, so that the shell's prompt
+  // starts on a line of its own.
+  runoutputs::AtInterrupt(cli::EndProgressLine);
+  cli::Progress progress("ffgl-host render", !options.quiet, limit > 0 ? limit : expectedFrames);
 
   std::thread reader;
   if (still) {
@@ -570,7 +573,7 @@ int Render(const RenderOptions& options) {
   bool succeeded = false;
   {
     FrameClock clock(options.fps, options.realtime);
-    if (!options.realtime && !FrameClock::CanFix() && !options.quiet && StderrIsTerminal()) {
+    if (!options.realtime && !FrameClock::CanFix() && !options.quiet && cli::StderrIsTerminal()) {
       std::fprintf(stderr,
                    "ffgl-host render: warning: this platform cannot fix the plug-in's clock\n");
     }

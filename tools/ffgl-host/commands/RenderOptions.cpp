@@ -1,6 +1,6 @@
 #include "commands/RenderOptions.h"
 
-#include "NumberText.h"
+#include "cli/Values.h"
 #include "image/ImageCodec.h"
 
 namespace {
@@ -10,7 +10,7 @@ cli::Option Seconds(const std::string& name, const std::string& help, double& in
   return cli::Custom(name, "T", help, [&into](const std::string& text, std::string& expected) {
     expected = "a time in seconds from 0, such as 4, 1.5s or 250ms";
     double seconds = 0.0;
-    if (!automation::ParseSeconds(text, seconds) || seconds < 0.0) return false;
+    if (!cli::ParseSeconds(text, seconds) || seconds < 0.0) return false;
     into = seconds;
     return true;
   });

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 #include "cli/Errors.h"
 #include "commands/Command.h"
-#include "frameio/AtomicFile.h"
-#include "frameio/OutputCheck.h"
-#include "frameio/RunOutputs.h"
+#include "files/AtomicFile.h"
+#include "files/OutputCheck.h"
+#include "files/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frameio/AtomicFile.h"
-#include "frameio/RunOutputs.h"
+#include "files/AtomicFile.h"
+#include "files/RunOutputs.h"
 #include "image/ImageCodec.h"
 
 namespace {

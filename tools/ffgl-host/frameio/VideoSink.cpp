@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frameio/RunOutputs.h"
+#include "files/RunOutputs.h"
 
 namespace {
 

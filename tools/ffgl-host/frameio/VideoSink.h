@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "VideoWriter.h"
+#include "video/VideoWriter.h"
 #include "frameio/FrameSink.h"
 
 // Frames into a video file through the video writer, at their own times

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "NumberText.h"
+#include "cli/Values.h"
 
 bool VideoSource::Open(std::string& error) {
   reader = video::VideoReader::Open(path, error);
@@ -19,7 +19,7 @@ bool VideoSource::Open(std::string& error) {
   if (!reader->Read(decoded, error)) {
     if (error.empty()) {
       error = range.start > 0.0 || range.single
-                  ? "'" + path + "' has no frame at " + automation::NumberText(range.start) + " s"
+                  ? "'" + path + "' has no frame at " + cli::NumberText(range.start) + " s"
                   : "'" + path + "' holds no frame";
     }
     return false;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 #include "frameio/FrameSource.h"
 
 // The frames of a video file, or of a range of it, each with its time on the

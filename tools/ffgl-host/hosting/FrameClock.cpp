@@ -4,11 +4,8 @@
 #include <cmath>
 #include <thread>
 
-#include "HostClock.h"
-
-#if defined(__linux__)
-#include <time.h>
-#endif
+#include "cli/WallClock.h"
+#include "hostclock/HostClock.h"
 
 namespace {
 
@@ -17,17 +14,6 @@ namespace {
 constexpr std::int64_t fixedStartNanoseconds = 1000LL * 1000000000LL;
 
 }  // namespace
-
-double WallSeconds() {
-#if defined(__linux__)
-  // CLOCK_MONOTONIC_RAW: not the interposed CLOCK_MONOTONIC.
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_RAW, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-#else
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-#endif
-}
 
 FrameClock::~FrameClock() { hostclock::UseReal(); }
 
@@ -49,7 +35,7 @@ void FrameClock::BeforeFrame(long index) {
     hostclock::SetFixed(fixedStartNanoseconds + static_cast<std::int64_t>(std::llround(offset)));
     return;
   }
-  const double now = WallSeconds();
+  const double now = cli::WallSeconds();
   if (index == 0) start = now;
   const double due = start + static_cast<double>(index) / fps;
   if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
@@ -62,7 +48,7 @@ void FrameClock::BeforeFrameAt(long index, double seconds) {
     return;
   }
   // Paced by the frames' own times, the first one shown at once.
-  const double now = WallSeconds();
+  const double now = cli::WallSeconds();
   if (index == 0) start = now - seconds;
   const double due = start + seconds;
   if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));

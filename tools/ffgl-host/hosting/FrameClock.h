@@ -2,11 +2,6 @@
 
 #include <cstdint>
 
-// Seconds from an arbitrary start, from a clock the fixed plug-in time does
-// not reach (the monotonic clock is fixed for the whole process while a
-// fixed time is set; see hostclock).
-double WallSeconds();
-
 // The time the plug-in sees. Fixed (the default): the monotonic clock is
 // set to a start time before the instance is created and to exactly
 // index / fps seconds after it before frame `index`, so every run gives the

@@ -1,6 +1,6 @@
 #include "hosting/HostSession.h"
 
-#include "frameio/RunOutputs.h"
+#include "files/RunOutputs.h"
 #include "hosting/KeptContext.h"
 #include <ffgl/HostCall.h>
 

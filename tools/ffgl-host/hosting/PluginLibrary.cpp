@@ -1,6 +1,6 @@
 #include "hosting/PluginLibrary.h"
 
-#include "HostClock.h"
+#include "hostclock/HostClock.h"
 
 #if defined(_WIN32)
 #include "hosting/WindowsError.h"

@@ -1,4 +1,4 @@
-#include "Alpha.h"
+#include "video/Alpha.h"
 
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "PixelFormats.h"
+#include "video/PixelFormats.h"
 
 namespace video {
 namespace {

@@ -1,4 +1,4 @@
-#include "EncoderChoice.h"
+#include "video/EncoderChoice.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "FFmpegSupport.h"
+#include "video/FFmpegSupport.h"
 
 #include <cmath>
 

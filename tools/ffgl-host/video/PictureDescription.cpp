@@ -1,4 +1,4 @@
-#include "PictureDescription.h"
+#include "video/PictureDescription.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +7,8 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
-#include "Alpha.h"
-#include "PixelFormats.h"
+#include "video/Alpha.h"
+#include "video/PixelFormats.h"
 
 namespace video {
 namespace {

@@ -10,7 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "RgbaConversion.h"
+#include "video/RgbaConversion.h"
 
 // What a video stream says about its pictures beyond their pixels, read from
 // the input and given to the output, so that a render shows as its source

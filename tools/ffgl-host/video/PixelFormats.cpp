@@ -1,4 +1,4 @@
-#include "PixelFormats.h"
+#include "video/PixelFormats.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

@@ -1,6 +1,6 @@
-#include "RgbaConversion.h"
+#include "video/RgbaConversion.h"
 
-#include "PixelFormats.h"
+#include "video/PixelFormats.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

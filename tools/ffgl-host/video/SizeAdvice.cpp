@@ -1,4 +1,4 @@
-#include "SizeAdvice.h"
+#include "video/SizeAdvice.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

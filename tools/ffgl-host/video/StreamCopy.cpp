@@ -1,4 +1,4 @@
-#include "StreamCopy.h"
+#include "video/StreamCopy.h"
 
 #include <cmath>
 

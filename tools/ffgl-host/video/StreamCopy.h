@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FFmpegSupport.h"
+#include "video/FFmpegSupport.h"
 
 namespace video {
 

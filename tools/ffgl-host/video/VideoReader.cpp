@@ -1,10 +1,10 @@
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 
 #include <deque>
 
-#include "Alpha.h"
-#include "FFmpegSupport.h"
-#include "RgbaConversion.h"
+#include "video/Alpha.h"
+#include "video/FFmpegSupport.h"
+#include "video/RgbaConversion.h"
 
 namespace video {
 

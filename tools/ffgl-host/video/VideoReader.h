@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PictureDescription.h"
+#include "video/PictureDescription.h"
 
 // Reads the video stream of a file (mp4, mov, mkv, webm and whatever else
 // FFmpeg opens) as RGBA8 frames in presentation order, each with its time.

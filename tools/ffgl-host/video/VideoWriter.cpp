@@ -1,4 +1,4 @@
-#include "VideoWriter.h"
+#include "video/VideoWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,14 +12,14 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "Alpha.h"
-#include "EncoderChoice.h"
-#include "frameio/ExclusiveFiles.h"
-#include "FFmpegSupport.h"
-#include "PixelFormats.h"
-#include "RgbaConversion.h"
-#include "SizeAdvice.h"
-#include "StreamCopy.h"
+#include "video/Alpha.h"
+#include "video/EncoderChoice.h"
+#include "files/ExclusiveFiles.h"
+#include "video/FFmpegSupport.h"
+#include "video/PixelFormats.h"
+#include "video/RgbaConversion.h"
+#include "video/SizeAdvice.h"
+#include "video/StreamCopy.h"
 
 namespace video {
 

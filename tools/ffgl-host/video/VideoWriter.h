@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "PictureDescription.h"
-#include "VideoReader.h"
+#include "video/PictureDescription.h"
+#include "video/VideoReader.h"
 
 // Encodes RGBA8 frames with their times into a video file whose container
 // follows the file name (.mp4, .mov, .mkv, .webm, ...), and copies the audio

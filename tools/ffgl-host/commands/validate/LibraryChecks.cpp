@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "hosting/PluginDescription.h"
-#include "commands/validate/AllocationCounter.h"
+#include "commands/AllocationCounter.h"
 #include "commands/validate/PluginCalls.h"
 
 namespace {

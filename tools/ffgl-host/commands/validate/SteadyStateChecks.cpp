@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "commands/validate/AllocationCounter.h"
+#include "commands/AllocationCounter.h"
 #include "commands/validate/GLHarness.h"
 #include "commands/validate/PluginCalls.h"
 

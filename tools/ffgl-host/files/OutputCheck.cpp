@@ -1,8 +1,8 @@
-#include "frameio/OutputCheck.h"
+#include "files/OutputCheck.h"
 
 #include <filesystem>
 
-#include "frameio/ExclusiveFiles.h"
+#include "files/ExclusiveFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "frameio/ExclusiveFiles.h"
+#include "files/ExclusiveFiles.h"
 
 #include <cerrno>
 #include <mutex>

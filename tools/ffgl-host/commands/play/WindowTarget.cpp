@@ -1,4 +1,4 @@
-#include "hosting/WindowTarget.h"
+#include "commands/play/WindowTarget.h"
 
 #include <algorithm>
 

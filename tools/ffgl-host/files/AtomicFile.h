@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frameio/RunOutputs.h"
+#include "files/RunOutputs.h"
 
 // A file that appears under its name only when the whole run has
 // succeeded: bytes go to a temporary beside the target (RunOutputs), which

@@ -1,10 +1,10 @@
-#include "commands/PlayInput.h"
+#include "commands/play/PlayInput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "VideoReader.h"
+#include "video/VideoReader.h"
 #include "image/ImageCodec.h"
 #include "image/TestPicture.h"
 

@@ -1,4 +1,4 @@
-#include "commands/PlayOptions.h"
+#include "commands/play/PlayOptions.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -7,14 +7,6 @@
 #include "image/ImageCodec.h"
 
 namespace {
-
-bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) return false;
-  name = text.substr(0, equals);
-  value = text.substr(equals + 1);
-  return true;
-}
 
 struct KeyName {
   const char* name;
@@ -44,7 +36,7 @@ cli::CommandSpec PlaySpec(PlayOptions& o) {
               [&o](const std::string& text, std::string& expected) {
                 expected = "NAME=VALUE";
                 std::string name, value;
-                if (!SplitAssignment(text, name, value)) return false;
+                if (!cli::SplitAssignment(text, name, value)) return false;
                 o.parameters.emplace_back(name, value);
                 return true;
               },
@@ -66,7 +58,7 @@ cli::CommandSpec PlaySpec(PlayOptions& o) {
                 ScriptedChange change;
                 if (at == std::string::npos ||
                     !cli::ParseCount(text.substr(at + 1), change.frame) ||
-                    !SplitAssignment(text.substr(0, at), change.name, change.value)) {
+                    !cli::SplitAssignment(text.substr(0, at), change.name, change.value)) {
                   return false;
                 }
                 o.changes.push_back(change);

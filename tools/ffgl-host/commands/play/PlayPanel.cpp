@@ -1,8 +1,8 @@
-#include "commands/PlayPanel.h"
+#include "commands/play/PlayPanel.h"
 
 #include <cstdio>
 
-#include "hosting/WindowTarget.h"
+#include "commands/play/WindowTarget.h"
 #include <ffgl/Records.h>
 
 #define GLFW_INCLUDE_NONE

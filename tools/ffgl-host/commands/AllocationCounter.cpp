@@ -1,4 +1,4 @@
-#include "commands/validate/AllocationCounter.h"
+#include "commands/AllocationCounter.h"
 
 #include <algorithm>
 #include <cstddef>

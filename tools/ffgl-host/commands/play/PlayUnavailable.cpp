@@ -1,6 +1,4 @@
 // `play` where it is not built: the command still answers, and says why.
-#if !defined(ZENTREL_PLAY_BUILT)
-
 #include "cli/Errors.h"
 #include "commands/Command.h"
 
@@ -11,5 +9,3 @@
 int RunPlay(const CommandArgs& /*args*/) {
   return cli::Fail("play", "not built into this ffgl-host: " ZENTREL_PLAY_MISSING);
 }
-
-#endif

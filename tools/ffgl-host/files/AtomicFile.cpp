@@ -1,4 +1,4 @@
-#include "frameio/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>

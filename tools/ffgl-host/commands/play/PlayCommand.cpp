@@ -9,23 +9,24 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 #include "cli/Errors.h"
 #include "cli/Values.h"
+#include "cli/WallClock.h"
 #include "commands/Command.h"
-#include "commands/PlayClock.h"
-#include "commands/PlayInput.h"
-#include "commands/PlayOptions.h"
-#include "commands/PlayPanel.h"
-#include "frameio/AtomicFile.h"
-#include "frameio/ExclusiveFiles.h"
-#include "frameio/OutputCheck.h"
-#include "frameio/RunOutputs.h"
+#include "commands/play/PlayClock.h"
+#include "commands/play/PlayInput.h"
+#include "commands/play/PlayOptions.h"
+#include "commands/play/PlayPanel.h"
+#include "files/AtomicFile.h"
+#include "files/ExclusiveFiles.h"
+#include "files/OutputCheck.h"
+#include "files/RunOutputs.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"
 #include "hosting/PluginInstance.h"
-#include "hosting/WindowTarget.h"
+#include "commands/play/WindowTarget.h"
 #include "image/ImageCodec.h"
 #include <ffgl/Records.h>
 
@@ -236,7 +237,7 @@ int Play(const PlayOptions& options) {
     bool paused = false;
     long frame = 0;  // frames drawn since the start, for --frames and --set
     long sinceReset = 0;
-    double lastFrameWall = WallSeconds();
+    double lastFrameWall = cli::WallSeconds();
     double paceDue = lastFrameWall;
     double smoothedSeconds = 0.0;
     std::vector<std::uint8_t> output;
@@ -333,7 +334,7 @@ int Play(const PlayOptions& options) {
         std::printf("%s\n", status.message.c_str());
       }
 
-      const double now = WallSeconds();
+      const double now = cli::WallSeconds();
       const double elapsed = now - lastFrameWall;
       lastFrameWall = now;
       smoothedSeconds = frame == 0 ? elapsed : smoothedSeconds * 0.9 + elapsed * 0.1;
@@ -357,7 +358,7 @@ int Play(const PlayOptions& options) {
       if (!clock.Fixed()) {
         // Where the display does not wait for its refresh (no vsync, a
         // virtual X server), the refresh rate still paces the frames.
-        const double presented = WallSeconds();
+        const double presented = cli::WallSeconds();
         paceDue = std::max(paceDue + 1.0 / refresh, presented - 1.0 / refresh);
         if (paceDue > presented) {
           std::this_thread::sleep_for(std::chrono::duration<double>(paceDue - presented));

@@ -1,15 +1,16 @@
-#include "commands/PlayClock.h"
+#include "commands/play/PlayClock.h"
 
 #include <cmath>
 
-#include "HostClock.h"
+#include "cli/WallClock.h"
+#include "hostclock/HostClock.h"
 
 PlayClock::~PlayClock() { hostclock::UseReal(); }
 
 void PlayClock::Reset() {
   tick = 0;
   position = 0.0;
-  lastWall = WallSeconds();
+  lastWall = cli::WallSeconds();
   if (Fixed()) {
     fixedClock.BeforeSetup();
   } else {
@@ -18,7 +19,7 @@ void PlayClock::Reset() {
 }
 
 void PlayClock::BeforeFrame(bool paused) {
-  const double now = WallSeconds();
+  const double now = cli::WallSeconds();
   if (Fixed()) {
     fixedClock.BeforeFrame(tick);
     position = static_cast<double>(tick) / fps;

@@ -1,4 +1,4 @@
-#include "frameio/RunOutputs.h"
+#include "files/RunOutputs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "frameio/ExclusiveFiles.h"
+#include "files/ExclusiveFiles.h"
 
 #if defined(_WIN32)
 #include <windows.h>
