@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Options.h"
@@ -139,6 +140,52 @@ TEST(Options, AnAloneOptionNeedsNothingElse) {
   EXPECT_EQ(cli::Usage(spec),
             "usage: ffgl-host try PLUGIN [--level N] [--list]\n"
             "       ffgl-host try --list\n");
+}
+
+// NAME=VALUE rows (-p, --encoder-option): split at the first '=', kept in
+// the order given, a value that is empty or holds '=' taken as it is.
+TEST(Options, AssignmentsSplitAtTheFirstEqualsSign) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const cli::CommandSpec spec{
+      "try", "A command for the test.", {}, {cli::Assignments("-p", "NAME=VALUE", "set", pairs)}};
+  std::string error;
+  ASSERT_EQ(cli::Parse(spec, {"-p", "speed=0.5", "-p", "label=a=b", "-p", "0="}, error),
+            cli::Outcome::Run)
+      << error;
+  EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{
+                       {"speed", "0.5"}, {"label", "a=b"}, {"0", ""}}));
+  for (const char* refused : {"speed", "=0.5"}) {
+    EXPECT_EQ(cli::Parse(spec, {"-p", refused}, error), cli::Outcome::Error) << refused;
+    EXPECT_EQ(error, std::string("-p '") + refused + "': expected NAME=VALUE");
+  }
+}
+
+// A help text longer than a line is wrapped at a space before column 80,
+// its continuation under the help column; its own line breaks stay.
+TEST(Options, HelpWrapsLongTextAndKeepsItsOwnLines) {
+  bool flag = false;
+  const std::string words =
+      "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+      "fifteen sixteen seventeen eighteen";
+  const cli::CommandSpec spec{
+      "try", "A command for the test.", {}, {cli::Flag("--long", words + "\nlast line", flag)}};
+  const std::string help = cli::Help(spec);
+  const std::size_t start = help.find("  --long");
+  ASSERT_NE(start, std::string::npos) << help;
+  const std::size_t end = help.find("  -h, --help", start);
+  std::string text;
+  std::size_t lines = 0;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t next = help.find('\n', at);
+    const std::string line = help.substr(at, next - at);
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(line.substr(0, 18), lines == 0 ? "  --long          " : std::string(18, ' '));
+    text += (lines == 0 ? "" : " ") + line.substr(18);
+    ++lines;
+    at = next + 1;
+  }
+  EXPECT_EQ(lines, 3u) << help;
+  EXPECT_EQ(text, words + " last line");
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class Automation {
   // `-p NAME=VALUE`, or for a numeric parameter `-p NAME=0s:0.2,4s:0.9`
   // (times in s or ms). `option` is the text after -p.
   bool AddOption(const std::string& option, std::string& error);
+  // The same, split already: the parameter `name` names, at `value`.
+  bool AddValue(const std::string& name, const std::string& value, std::string& error);
 
   // An automation file's text (see docs/ffgl-host-json.md); `source` names
   // it in messages.
@@ -64,6 +66,11 @@ class Automation {
   std::vector<ParameterInfo> parameters;
   std::vector<Track> tracks;  // index order, one per parameter
 };
+
+// `text` as a value of `parameter`: any text for a text parameter, else a
+// finite number that a 32-bit float holds; false with a one-line reason.
+bool ReadValue(const ParameterInfo& parameter, const std::string& text, ParameterValue& value,
+               std::string& error);
 
 // A preset file's text for `values` (every parameter of the plug-in with
 // its current value), indented, parameters in index order, each under a

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "automation/Automation.h"
@@ -126,39 +127,84 @@ std::string KeyFor(const ParameterValue& value, const std::vector<ParameterInfo>
   return {};
 }
 
-}  // namespace
+// Reads one parameter's JSON value into its track; `where` names the file
+// and the parameter for messages.
+using ReadTrack =
+    std::function<bool(const json& value, const std::string& where, Track& track, std::string&)>;
 
-bool Automation::AddAutomationJson(const std::string& text, const std::string& source,
-                                   std::string& error) {
-  json document;
+// The file's "parameters", each read by `readTrack` into `read`, after the
+// document and its top level are checked: nothing is kept unless all of it
+// reads.
+bool ReadTracks(const std::string& text, const std::string& source,
+                const std::vector<ParameterInfo>& parameters, const ReadTrack& readTrack,
+                json& document, std::vector<Track>& read, std::string& error) {
   if (!Parse(text, source, document, error)) return false;
   if (!CheckTopLevel(document, source, error)) return false;
-  std::vector<Track> read;
   for (const auto& [key, value] : document["parameters"].items()) {
     const ParameterInfo* parameter = FindParameter(parameters, key);
     if (parameter == nullptr) {
       error = "'" + source + "': unknown parameter '" + key + "'";
       return false;
     }
-    const std::string where = "'" + source + "', parameter '" + parameter->name + "'";
     Track track;
     track.parameter = *parameter;
-    if (parameter->isText) {
-      if (!value.is_string()) {
-        error = where + ": a text parameter takes a string";
-        return false;
-      }
-      track.text = value.get<std::string>();
-    } else if (value.is_number()) {
-      track.keys.push_back({0.0, 0.0});
-      if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
-    } else if (value.is_array()) {
-      if (!ReadKeyframes(value, where, parameter->name, track.keys, error)) return false;
-    } else {
-      error = where + ": give a number or a list of keyframes, not " + value.dump();
+    if (!readTrack(value, "'" + source + "', parameter '" + parameter->name + "'", track, error)) {
       return false;
     }
     read.push_back(std::move(track));
+  }
+  return true;
+}
+
+// An automation file's value: a text, a number, or keyframes.
+bool ReadAutomationTrack(const json& value, const std::string& where, Track& track,
+                         std::string& error) {
+  if (track.parameter.isText) {
+    if (!value.is_string()) {
+      error = where + ": a text parameter takes a string";
+      return false;
+    }
+    track.text = value.get<std::string>();
+  } else if (value.is_number()) {
+    track.keys.push_back({0.0, 0.0});
+    if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
+  } else if (value.is_array()) {
+    if (!ReadKeyframes(value, where, track.parameter.name, track.keys, error)) return false;
+  } else {
+    error = where + ": give a number or a list of keyframes, not " + value.dump();
+    return false;
+  }
+  return true;
+}
+
+// A preset's value: a text or a number, never keyframes.
+bool ReadPresetTrack(const json& value, const std::string& where, Track& track,
+                     std::string& error) {
+  const bool isText = track.parameter.isText;
+  if (isText && value.is_string()) {
+    track.text = value.get<std::string>();
+  } else if (!isText && value.is_number()) {
+    track.keys.push_back({0.0, 0.0});
+    if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
+  } else if (value.is_array()) {
+    error = where + ": a preset holds single values; keyframes belong in an automation file";
+    return false;
+  } else {
+    error = where +
+            (isText ? ": a text parameter takes a string" : ": give a number, not " + value.dump());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Automation::AddAutomationJson(const std::string& text, const std::string& source,
+                                   std::string& error) {
+  json document;
+  std::vector<Track> read;
+  if (!ReadTracks(text, source, parameters, ReadAutomationTrack, document, read, error)) {
+    return false;
   }
   for (Track& track : read) Set(std::move(track));
   return true;
@@ -167,33 +213,8 @@ bool Automation::AddAutomationJson(const std::string& text, const std::string& s
 bool Automation::AddPresetJson(const std::string& text, const std::string& source,
                                std::string& error, PresetIdentity* identity) {
   json document;
-  if (!Parse(text, source, document, error)) return false;
-  if (!CheckTopLevel(document, source, error)) return false;
   std::vector<Track> read;
-  for (const auto& [key, value] : document["parameters"].items()) {
-    const ParameterInfo* parameter = FindParameter(parameters, key);
-    if (parameter == nullptr) {
-      error = "'" + source + "': unknown parameter '" + key + "'";
-      return false;
-    }
-    const std::string where = "'" + source + "', parameter '" + parameter->name + "'";
-    Track track;
-    track.parameter = *parameter;
-    if (parameter->isText && value.is_string()) {
-      track.text = value.get<std::string>();
-    } else if (!parameter->isText && value.is_number()) {
-      track.keys.push_back({0.0, 0.0});
-      if (!ReadNumber(value, where, track.keys.back().value, error)) return false;
-    } else if (value.is_array()) {
-      error = where + ": a preset holds single values; keyframes belong in an automation file";
-      return false;
-    } else {
-      error = where + (parameter->isText ? ": a text parameter takes a string"
-                                         : ": give a number, not " + value.dump());
-      return false;
-    }
-    read.push_back(std::move(track));
-  }
+  if (!ReadTracks(text, source, parameters, ReadPresetTrack, document, read, error)) return false;
   if (identity != nullptr && document.contains("plugin")) {
     const json& plugin = document["plugin"];
     if (plugin.contains("name") && plugin["name"].is_string()) {

@@ -3,17 +3,42 @@
 
 namespace automation {
 
+bool ReadValue(const ParameterInfo& parameter, const std::string& text, ParameterValue& value,
+               std::string& error) {
+  value.index = parameter.index;
+  value.name = parameter.name;
+  value.isText = parameter.isText;
+  if (parameter.isText) {
+    value.text = text;
+    return true;
+  }
+  double number = 0;
+  if (!cli::ParseNumber(text, number)) {
+    error = "value '" + text + "' of parameter '" + parameter.name + "' is not a number";
+    return false;
+  }
+  if (!cli::FitsFloat(number)) {
+    error = "value '" + text + "' of parameter '" + parameter.name + "' " + cli::beyondFloat;
+    return false;
+  }
+  value.number = number;
+  return true;
+}
+
 bool Automation::AddOption(const std::string& option, std::string& error) {
-  const std::size_t equals = option.find('=');
-  if (equals == std::string::npos || equals == 0) {
+  std::string name;
+  std::string value;
+  if (!cli::SplitAssignment(option, name, value)) {
     error = "-p takes NAME=VALUE, not '" + option + "'";
     return false;
   }
-  const std::string key = option.substr(0, equals);
-  const std::string value = option.substr(equals + 1);
-  const ParameterInfo* parameter = FindParameter(parameters, key);
+  return AddValue(name, value, error);
+}
+
+bool Automation::AddValue(const std::string& name, const std::string& value, std::string& error) {
+  const ParameterInfo* parameter = FindParameter(parameters, name);
   if (parameter == nullptr) {
-    error = "unknown parameter '" + key + "'";
+    error = "unknown parameter '" + name + "'";
     return false;
   }
   Track track;
@@ -23,16 +48,9 @@ bool Automation::AddOption(const std::string& option, std::string& error) {
   } else if (value.find(':') != std::string::npos) {
     if (!ParseKeyframes(value, parameter->name, track.keys, error)) return false;
   } else {
-    double number = 0;
-    if (!cli::ParseNumber(value, number)) {
-      error = "value '" + value + "' of parameter '" + parameter->name + "' is not a number";
-      return false;
-    }
-    if (!cli::FitsFloat(number)) {
-      error = "value '" + value + "' of parameter '" + parameter->name + "' " + cli::beyondFloat;
-      return false;
-    }
-    track.keys.push_back({0.0, number});
+    ParameterValue read;
+    if (!ReadValue(*parameter, value, read, error)) return false;
+    track.keys.push_back({0.0, read.number});
   }
   Set(std::move(track));
   return true;

@@ -45,6 +45,30 @@ void AppendWrapped(std::string& out, std::size_t& column, std::size_t indent,
   column += word.size();
 }
 
+// `text` from `column` on, its own lines kept and each wrapped at a space
+// where it would pass 79 columns; lines after the first start at `indent`.
+std::string Wrapped(const std::string& text, std::size_t column, std::size_t indent) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (column + line.size() > 79) {
+      const std::size_t space = line.rfind(' ', 79 - column);
+      if (space == std::string::npos || space == 0) break;
+      out += line.substr(0, space) + "\n" + std::string(indent, ' ');
+      line = line.substr(space + 1);
+      column = indent;
+    }
+    out += line;
+    if (end < text.size()) out += "\n" + std::string(indent, ' ');
+    column = indent;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 Outcome Parse(const CommandSpec& spec, const std::vector<std::string>& args, std::string& error) {
@@ -141,9 +165,7 @@ std::string Help(const CommandSpec& spec) {
     std::string line = "  " + words;
     line += line.size() + 1 < helpColumn ? std::string(helpColumn - line.size(), ' ')
                                          : "\n" + std::string(helpColumn, ' ');
-    for (const char c : help)
-      line += c == '\n' ? "\n" + std::string(helpColumn, ' ') : std::string(1, c);
-    out += line + "\n";
+    out += line + Wrapped(help, helpColumn, helpColumn) + "\n";
   };
   for (const Positional& positional : spec.positionals) entry(positional.name, positional.help);
   out += "options:\n";
@@ -241,6 +263,21 @@ Option Seed(const std::string& name, const std::string& help, std::uint64_t& int
             expected = "a whole number from 0 to 18446744073709551615";
             return ParseSeed(text, into);
           }};
+}
+
+Option Assignments(const std::string& name, const std::string& valueName, const std::string& help,
+                   std::vector<std::pair<std::string, std::string>>& into) {
+  Option option{name, valueName, help,
+                [&into, valueName](const std::string& text, std::string& expected) {
+                  expected = valueName;
+                  std::string key;
+                  std::string value;
+                  if (!SplitAssignment(text, key, value)) return false;
+                  into.emplace_back(key, value);
+                  return true;
+                }};
+  option.repeatable = true;
+  return option;
 }
 
 Option Custom(const std::string& name, const std::string& valueName, const std::string& help,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Values.h"
@@ -89,6 +90,10 @@ Option Count(const std::string& name, const std::string& valueName, const std::s
 Option Number(const std::string& name, const std::string& valueName, const std::string& help,
               double& into, double low, double high);
 Option Seed(const std::string& name, const std::string& help, std::uint64_t& into);
+// NAME=VALUE (cli::SplitAssignment), repeatable, into pairs in the order
+// given; `valueName` ("KEY=VALUE") is also what a refusal says it expected.
+Option Assignments(const std::string& name, const std::string& valueName, const std::string& help,
+                   std::vector<std::pair<std::string, std::string>>& into);
 Option Custom(const std::string& name, const std::string& valueName, const std::string& help,
               Take take, bool repeatable = false);
 

@@ -6,13 +6,10 @@
 #include <cstdlib>
 
 namespace cli {
-namespace {
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
-
-}  // namespace
 
 bool ParseNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
@@ -40,6 +37,13 @@ bool FitsFloat(double value) {
 bool ParseCount(const std::string& text, long& value) {
   if (!AllDigits(text) || text.size() > 9) return false;
   value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+bool ParseIndex(const std::string& text, std::uint32_t& index) {
+  long count = 0;
+  if (!ParseCount(text, count)) return false;
+  index = static_cast<std::uint32_t>(count);
   return true;
 }
 

@@ -21,8 +21,12 @@ bool ParseNumber(const std::string& text, double& value);
 bool FitsFloat(double value);
 // Why a number that does not is refused, after the number.
 constexpr const char* beyondFloat = "is beyond a 32-bit float's range (at most 3.4e38 either way)";
+// Digits alone: "0", "0042"; not "", "-1", "1.0".
+bool AllDigits(const std::string& text);
 // A whole number of at most nine digits: "0", "300"; not "-1", "1.0", "".
 bool ParseCount(const std::string& text, long& value);
+// The same as an index into a numbered list (a plug-in's parameters).
+bool ParseIndex(const std::string& text, std::uint32_t& index);
 // "WxH" with two counts: "1920x1080".
 bool ParseSize(const std::string& text, Size& size);
 // A whole number that fits 64 bits unsigned: "0", "20261211".

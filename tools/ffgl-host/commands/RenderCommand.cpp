@@ -9,20 +9,21 @@
 #include <thread>
 
 #include "automation/Automation.h"
+#include "automation/PluginValues.h"
 #include "cli/Errors.h"
 #include "cli/Progress.h"
 #include "cli/TextMatch.h"
 #include "cli/Values.h"
 #include "commands/Command.h"
 #include "commands/RenderOptions.h"
-#include "frameio/FramePattern.h"
-#include "frameio/FrameQueue.h"
-#include "frameio/FrameSink.h"
-#include "frameio/FrameSource.h"
 #include "files/AtomicFile.h"
 #include "files/ExclusiveFiles.h"
 #include "files/OutputCheck.h"
 #include "files/RunOutputs.h"
+#include "frameio/FramePattern.h"
+#include "frameio/FrameQueue.h"
+#include "frameio/FrameSink.h"
+#include "frameio/FrameSource.h"
 #include "frameio/StandardStreams.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
@@ -34,32 +35,34 @@
 #include <ffgl/HostCall.h>
 
 #if defined(FFGL_HOST_VIDEO)
-#include "video/FFmpegSupport.h"
 #include "frameio/VideoSink.h"
 #include "frameio/VideoSource.h"
+#include "video/FFmpegSupport.h"
 #endif
 
 namespace {
 
 // Whatever the run has put on disk so far (a saved preset) goes with it.
-int Fail(const std::string& message) {
+int Fail(const std::string &message) {
   runoutputs::RemoveAll();
   return cli::Fail("render", message);
 }
 
 enum class OutputKind { Png, RawFile, RawStream, Video };
 
-bool IsVideoInput(const RenderOptions& options, const FramePattern& inputPattern) {
+bool IsVideoInput(const RenderOptions &options, const FramePattern &inputPattern) {
   return !options.input.empty() && options.input != "-" && !inputPattern.IsSequence() &&
          !IsPictureFileName(options.input);
 }
 
 #if !defined(FFGL_HOST_VIDEO)
-const char* const noVideoReason =
-    "this build of ffgl-host has no video files (it is made without FFmpeg's libraries); it "
-    "reads and writes pictures and raw frames, and the x86-64 Linux build reads and writes video";
-bool IsVideoName(const std::string& name) {
-  for (const char* ending : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".m4v", ".mpg", ".mpeg",
+const char *const noVideoReason =
+    "this build of ffgl-host has no video files (it is made without FFmpeg's "
+    "libraries); it "
+    "reads and writes pictures and raw frames, and the x86-64 Linux build "
+    "reads and writes video";
+bool IsVideoName(const std::string &name) {
+  for (const char *ending : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".m4v", ".mpg", ".mpeg",
                              ".ts", ".mxf", ".ogv", ".flv", ".wmv", ".nut"}) {
     if (cli::EndsWithIgnoringCase(name, ending)) return true;
   }
@@ -67,7 +70,7 @@ bool IsVideoName(const std::string& name) {
 }
 #endif
 
-bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string& error) {
+bool ClassifyOutput(const RenderOptions &options, OutputKind &kind, std::string &error) {
   if (options.output == "-") {
     kind = OutputKind::RawStream;
   } else if (cli::EndsWithIgnoringCase(options.output, ".png")) {
@@ -81,7 +84,8 @@ bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string&
     error = IsVideoName(options.output)
                 ? std::string("cannot write '") + options.output + "': " + noVideoReason
                 : "cannot tell the output format of '" + options.output +
-                      "': name a .png or .raw file, or '-' for raw frames on stdout";
+                      "': name a .png or .raw file, or '-' for raw frames on "
+                      "stdout";
     return false;
 #endif
   }
@@ -108,74 +112,8 @@ bool ClassifyOutput(const RenderOptions& options, OutputKind& kind, std::string&
   return true;
 }
 
-std::vector<automation::ParameterInfo> AutomationParameters(const PluginDescription& description) {
-  std::vector<automation::ParameterInfo> list;
-  for (const ParameterDescription& param : description.parameters) {
-    list.push_back({param.index, param.name, param.type == ParamTypeText});
-  }
-  return list;
-}
-
-// The preset file, then the automation file, then the -p options, each
-// checked against the plug-in before anything is rendered.
-bool GatherAutomation(const RenderOptions& options, const PluginDescription& description,
-                      automation::Automation& values, std::string& error) {
-  if (!options.preset.empty() &&
-      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
-                                  options.force, values, error)) {
-    return false;
-  }
-  std::string text;
-  if (!options.automation.empty() && !(automation::ReadTextFile(options.automation, text, error) &&
-                                       values.AddAutomationJson(text, options.automation, error))) {
-    return false;
-  }
-  for (const auto& [name, value] : options.parameters) {
-    // The description's lookup says which names there are and the nearest.
-    if (description.FindParameter(name, error) == nullptr) return false;
-    if (!values.AddOption(name + "=" + value, error)) return false;
-  }
-  return true;
-}
-
-// Code 8 for every parameter the options name, with its value at `seconds`.
-bool ApplyParameters(PluginInstance& instance, const PluginDescription& description,
-                     const automation::Automation& values, double seconds, std::string& error) {
-  for (const automation::ParameterValue& value : values.ValuesAt(seconds)) {
-    const ParameterDescription& param = description.parameters[value.index];
-    const bool ok = value.isText
-                        ? instance.SetText(param, value.text, error)
-                        : instance.SetNumber(param, static_cast<float>(value.number), error);
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// Every parameter's value at `seconds`: the options' where they name it,
-// else the plug-in's default.
-bool SavePreset(const std::string& path, const PluginDescription& description,
-                const automation::Automation& values, double seconds, std::string& error) {
-  std::vector<automation::ParameterValue> all;
-  for (const ParameterDescription& param : description.parameters) {
-    automation::ParameterValue value;
-    value.index = param.index;
-    value.name = param.name;
-    value.isText = param.type == ParamTypeText;
-    value.number = param.defaultValue;
-    value.text = param.defaultText;
-    all.push_back(value);
-  }
-  for (const automation::ParameterValue& value : values.ValuesAt(seconds)) {
-    all[value.index] = value;
-    // The plug-in holds a 32-bit value; the preset says that one.
-    if (!value.isText) all[value.index].number = static_cast<float>(value.number);
-  }
-  const std::string text = automation::FormatPreset(all, {description.name, description.uniqueId});
-  return WriteWholeFile(path, text.data(), text.size(), error);
-}
-
-std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
-                                        const FramePattern& inputPattern) {
+std::unique_ptr<FrameSource> MakeSource(const RenderOptions &options,
+                                        const FramePattern &inputPattern) {
   if (options.input.empty()) {
     return MakeTestPictureSource(
         options.size.width > 0 ? options.size.width : defaultPictureWidth,
@@ -198,8 +136,8 @@ std::unique_ptr<FrameSource> MakeSource(const RenderOptions& options,
 }
 
 // Checks what only a video input takes, before anything is opened.
-bool CheckInputKind(const RenderOptions& options, const FramePattern& inputPattern,
-                    std::string& error) {
+bool CheckInputKind(const RenderOptions &options, const FramePattern &inputPattern,
+                    std::string &error) {
   const bool video = IsVideoInput(options, inputPattern);
 #if !defined(FFGL_HOST_VIDEO)
   if (video && IsVideoName(options.input)) {
@@ -235,7 +173,7 @@ struct Pipeline {
   std::mutex errorMutex;
   std::string error;
 
-  void Abort(const std::string& message) {
+  void Abort(const std::string &message) {
     {
       std::lock_guard<std::mutex> lock(errorMutex);
       if (!failed.load()) error = message;
@@ -250,12 +188,12 @@ struct Pipeline {
   // Runs a thread's work; decoding and encoding allocate, and an allocation
   // that fails must end the run like any other failure, not the process.
   template <typename Work>
-  void Guarded(const Work& work) {
+  void Guarded(const Work &work) {
     try {
       work();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
       Abort("not enough memory");
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
       Abort(failure.what());
     }
   }
@@ -263,7 +201,7 @@ struct Pipeline {
   // Reader thread: fills free input buffers in frame order.
   void ReadFrames(long limit) {
     for (long index = 0; limit == 0 || index < limit; ++index) {
-      FrameBuffer* frame = freeInputs.Pop();
+      FrameBuffer *frame = freeInputs.Pop();
       if (frame == nullptr) return;
       frame->index = index;
       std::string message;
@@ -277,7 +215,7 @@ struct Pipeline {
 
   // Writer thread: hands finished frames to the sink.
   void WriteFrames() {
-    while (FrameBuffer* frame = readyOutputs.Pop()) {
+    while (FrameBuffer *frame = readyOutputs.Pop()) {
       if (failed.load()) return;
       std::string message;
       if (!sink->Write(*frame, firstNumber + frame->index, message)) return Abort(message);
@@ -288,16 +226,16 @@ struct Pipeline {
 
 // What each frame is rendered with besides its picture.
 struct FrameTiming {
-  const PluginDescription& description;
-  const automation::Automation& values;
+  const PluginDescription &description;
+  const automation::Automation &values;
   bool timed;  // the input's frames carry their own times
   double fps;
   // The time and length of each frame rendered but not yet read back.
   std::deque<std::pair<double, double>> pending;
 };
 
-bool CollectFrame(Pipeline& pipeline, RenderTarget& target, FrameTiming& timing, long index) {
-  FrameBuffer* out = pipeline.freeOutputs.Pop();
+bool CollectFrame(Pipeline &pipeline, RenderTarget &target, FrameTiming &timing, long index) {
+  FrameBuffer *out = pipeline.freeOutputs.Pop();
   if (out == nullptr) return false;
   out->index = index;
   out->time = timing.pending.front().first;
@@ -313,10 +251,10 @@ bool CollectFrame(Pipeline& pipeline, RenderTarget& target, FrameTiming& timing,
 // The GL thread's loop: upload, render, start the readback of this frame
 // and collect the one before, so that the reader, the GL work and the
 // writer overlap. Answers false once the pipeline has failed.
-bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>& pipeline,
-                  FrameClock& clock, PluginInstance& instance, InputTexture* input,
-                  RenderTarget& target, FrameTiming& timing, long expectedFrames) {
-  FrameSource& source = *pipeline->source;
+bool RenderFrames(const RenderOptions &options, const std::shared_ptr<Pipeline> &pipeline,
+                  FrameClock &clock, PluginInstance &instance, InputTexture *input,
+                  RenderTarget &target, FrameTiming &timing, long expectedFrames) {
+  FrameSource &source = *pipeline->source;
   const bool still = source.IsStill();
   const long limit = still ? (options.frames > 0 ? options.frames : 1) : options.frames;
   // An interruption ends the progress line too, so that the shell's prompt
@@ -327,18 +265,18 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
   std::thread reader;
   if (still) {
     std::string message;
-    FrameBuffer& picture = pipeline->inputs[0];
+    FrameBuffer &picture = pipeline->inputs[0];
     if (source.Read(0, picture, message) != FrameSource::Result::Frame) {
       pipeline->Abort(message);
       return false;
     }
     if (input != nullptr) input->Upload(picture.bytes.data());
   } else {
-    for (FrameBuffer& buffer : pipeline->inputs) pipeline->freeInputs.Push(&buffer);
+    for (FrameBuffer &buffer : pipeline->inputs) pipeline->freeInputs.Push(&buffer);
     reader =
         std::thread([pipeline, limit] { pipeline->Guarded([&] { pipeline->ReadFrames(limit); }); });
   }
-  for (FrameBuffer& buffer : pipeline->outputs) pipeline->freeOutputs.Push(&buffer);
+  for (FrameBuffer &buffer : pipeline->outputs) pipeline->freeOutputs.Push(&buffer);
   std::thread writer([pipeline] { pipeline->Guarded([&] { pipeline->WriteFrames(); }); });
 
   long collected = 0;
@@ -347,7 +285,7 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
     double time = static_cast<double>(index) / timing.fps;
     double duration = 1.0 / timing.fps;
     if (!still) {
-      FrameBuffer* frame = pipeline->readyInputs.Pop();
+      FrameBuffer *frame = pipeline->readyInputs.Pop();
       if (frame == nullptr) break;  // end of input, or a failure
       if (timing.timed) {
         time = frame->time;
@@ -357,7 +295,7 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
       pipeline->freeInputs.Push(frame);
     }
     std::string message;
-    if (!ApplyParameters(instance, timing.description, timing.values, time, message)) {
+    if (!automation::Send(instance, timing.description, timing.values.ValuesAt(time), message)) {
       pipeline->Abort(message);
       break;
     }
@@ -404,14 +342,15 @@ bool RenderFrames(const RenderOptions& options, const std::shared_ptr<Pipeline>&
   return !pipeline->failed.load();
 }
 
-bool CheckFrameCount(const RenderOptions& options, OutputKind kind,
-                     const FramePattern& outputPattern, const FrameSource& source,
-                     std::string& error) {
+bool CheckFrameCount(const RenderOptions &options, OutputKind kind,
+                     const FramePattern &outputPattern, const FrameSource &source,
+                     std::string &error) {
   if (kind != OutputKind::Png || outputPattern.IsSequence() || options.time >= 0.0) return true;
   const bool several = source.IsStill() ? options.frames > 1 : options.frames != 1;
   if (several && !(options.input == "-" && options.frames == 0)) {
     error = "output '" + options.output +
-            "' names one file but there is more than one frame; use a pattern such as "
+            "' names one file but there is more than one frame; use a pattern "
+            "such as "
             "out%04d.png";
     return false;
   }
@@ -421,9 +360,9 @@ bool CheckFrameCount(const RenderOptions& options, OutputKind kind,
 // Before anything is written: no output may be a file the run reads (the
 // first frame stands for a sequence), nor both outputs one file. A preset
 // may be saved over the one read, to update it.
-bool CheckRunFiles(const RenderOptions& options, OutputKind kind, const FramePattern& inputPattern,
-                   const FramePattern& outputPattern, const FrameSource& source,
-                   std::string& error) {
+bool CheckRunFiles(const RenderOptions &options, OutputKind kind, const FramePattern &inputPattern,
+                   const FramePattern &outputPattern, const FrameSource &source,
+                   std::string &error) {
   std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
   if (!options.input.empty() && options.input != "-") {
     reads.push_back({"the input (-i)", inputPattern.IsSequence()
@@ -441,7 +380,7 @@ bool CheckRunFiles(const RenderOptions& options, OutputKind kind, const FramePat
 
 // Host memory for the frame buffers plus what the GL keeps (llvmpipe keeps
 // it in host memory too): the input texture and the render target.
-std::uint64_t FrameMemory(const RenderOptions& options, const FrameSource& source, int width,
+std::uint64_t FrameMemory(const RenderOptions &options, const FrameSource &source, int width,
                           int height, bool feedsInput) {
   const std::uint64_t inputBytes = static_cast<std::uint64_t>(source.Width()) * source.Height() * 4;
   const std::uint64_t outputBytes =
@@ -454,7 +393,7 @@ std::uint64_t FrameMemory(const RenderOptions& options, const FrameSource& sourc
   return total;
 }
 
-int Render(const RenderOptions& options) {
+int Render(const RenderOptions &options) {
   std::string error;
   if (options.noOverwrite) runoutputs::KeepExisting();
   OutputKind kind = OutputKind::Png;
@@ -479,9 +418,13 @@ int Render(const RenderOptions& options) {
 
   auto session = HostSession::Open(options.plugin, {"render", false, false, true}, error);
   if (!session) return Fail(error);
-  const PluginDescription& description = session->Description();
-  automation::Automation values(AutomationParameters(description));
-  if (!GatherAutomation(options, description, values, error)) return Fail(error);
+  const PluginDescription &description = session->Description();
+  automation::Automation values(automation::ParametersOf(description));
+  if (!automation::Gather(description,
+                          {options.preset, options.force, options.automation, options.parameters},
+                          values, error)) {
+    return Fail(error);
+  }
   if (description.minInputs > 1) {
     return Fail("plug-in needs " + std::to_string(description.minInputs) +
                 " inputs; render supplies one");
@@ -490,16 +433,16 @@ int Render(const RenderOptions& options) {
   auto pipeline = std::make_shared<Pipeline>();
   pipeline->source = MakeSource(options, inputPattern);
   if (!pipeline->source->Open(error)) return Fail(error);
-  FrameSource& source = *pipeline->source;
+  FrameSource &source = *pipeline->source;
   pipeline->firstNumber = source.FirstNumber();
   if (!CheckFrameCount(options, kind, outputPattern, source, error)) return Fail(error);
   if (!CheckRunFiles(options, kind, inputPattern, outputPattern, source, error)) return Fail(error);
 #if defined(FFGL_HOST_VIDEO)
-  const auto* video = IsVideoInput(options, inputPattern)
-                          ? static_cast<const VideoSource*>(pipeline->source.get())
+  const auto *video = IsVideoInput(options, inputPattern)
+                          ? static_cast<const VideoSource *>(pipeline->source.get())
                           : nullptr;
 #else
-  const void* video = nullptr;
+  const void *video = nullptr;
 #endif
   const int width = options.size.width > 0 ? options.size.width : source.Width();
   const int height = options.size.width > 0 ? options.size.height : source.Height();
@@ -515,11 +458,14 @@ int Render(const RenderOptions& options) {
 #if defined(FFGL_HOST_VIDEO)
     if (video != nullptr) first = video->FirstTime();
 #endif
-    if (!SavePreset(options.savePreset, description, values, first, error)) return Fail(error);
+    // Every parameter's value at the first frame: the options' where they
+    // name it, else the plug-in's default.
+    const std::string text = automation::PresetText(description, values.ValuesAt(first));
+    if (!WriteWholeFile(options.savePreset, text.data(), text.size(), error)) return Fail(error);
   }
 
   if (!session->StartGL(error)) return Fail(error);
-  const HostGL& gl = session->GL();
+  const HostGL &gl = session->GL();
   RenderTarget target(gl);
   if (!target.Create(width, height, options.floatOutput, error)) return Fail(error);
   InputTexture input(gl);
@@ -529,7 +475,7 @@ int Render(const RenderOptions& options) {
   const std::size_t inputBytes = static_cast<std::size_t>(source.Width()) * source.Height() * 4;
   const int inputBuffers = source.IsStill() ? 1 : Pipeline::inputBuffers;
   for (int i = 0; i < inputBuffers; ++i) pipeline->inputs[i].bytes.resize(inputBytes);
-  for (FrameBuffer& buffer : pipeline->outputs) buffer.bytes.resize(target.FrameBytes());
+  for (FrameBuffer &buffer : pipeline->outputs) buffer.bytes.resize(target.FrameBytes());
 
   switch (kind) {
     case OutputKind::Png: pipeline->sink = MakePngSink(outputPattern, width, height); break;
@@ -541,7 +487,7 @@ int Render(const RenderOptions& options) {
       settings.height = height;
       double offset = 0.0;
       if (video != nullptr) {
-        const video::VideoInfo& info = video->Info();
+        const video::VideoInfo &info = video->Info();
         if (info.frameRate.num > 0) settings.frameRate = info.frameRate;
         settings.timeBase = info.timeBase;
         settings.picture = info.picture;
@@ -563,7 +509,7 @@ int Render(const RenderOptions& options) {
       break;
     }
     case OutputKind::RawStream: {
-      std::FILE* stream = TakeStdoutForFrames();
+      std::FILE *stream = TakeStdoutForFrames();
       if (stream == nullptr) return Fail("cannot take standard output for frames");
       pipeline->sink = MakeRawStreamSink(stream);
       break;
@@ -575,7 +521,8 @@ int Render(const RenderOptions& options) {
     FrameClock clock(options.fps, options.realtime);
     if (!options.realtime && !FrameClock::CanFix() && !options.quiet && cli::StderrIsTerminal()) {
       std::fprintf(stderr,
-                   "ffgl-host render: warning: this platform cannot fix the plug-in's clock\n");
+                   "ffgl-host render: warning: this platform cannot "
+                   "fix the plug-in's clock\n");
     }
     clock.BeforeSetup();
     target.Prepare();
@@ -601,4 +548,4 @@ int Render(const RenderOptions& options) {
 
 }  // namespace
 
-int RunRender(const CommandArgs& args) { return cli::RunCommand(args, RenderSpec, Render); }
+int RunRender(const CommandArgs &args) { return cli::RunCommand(args, RenderSpec, Render); }

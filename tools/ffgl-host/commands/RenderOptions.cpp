@@ -6,8 +6,8 @@
 namespace {
 
 // A time in seconds ("4", "4s", "250ms"), from 0 on.
-cli::Option Seconds(const std::string& name, const std::string& help, double& into) {
-  return cli::Custom(name, "T", help, [&into](const std::string& text, std::string& expected) {
+cli::Option Seconds(const std::string &name, const std::string &help, double &into) {
+  return cli::Custom(name, "T", help, [&into](const std::string &text, std::string &expected) {
     expected = "a time in seconds from 0, such as 4, 1.5s or 250ms";
     double seconds = 0.0;
     if (!cli::ParseSeconds(text, seconds) || seconds < 0.0) return false;
@@ -16,21 +16,14 @@ cli::Option Seconds(const std::string& name, const std::string& help, double& in
   });
 }
 
-// NAME=VALUE into a list of pairs.
-bool TakePair(const std::string& text, std::vector<std::pair<std::string, std::string>>& into) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) return false;
-  into.emplace_back(text.substr(0, equals), text.substr(equals + 1));
-  return true;
-}
-
 }  // namespace
 
-cli::CommandSpec RenderSpec(RenderOptions& o) {
+cli::CommandSpec RenderSpec(RenderOptions &o) {
   const cli::Size largest{maxImageSide, maxImageSide};
   cli::CommandSpec spec{
       "render",
-      "Runs a FreeFrame GL effect offline on video files, pictures, sequences or raw\nvideo.",
+      "Runs a FreeFrame GL effect offline on video files, pictures, sequences "
+      "or raw\nvideo.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {
           cli::Text("-i", "INPUT",
@@ -43,17 +36,12 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "(needs --size); without -i, a built-in test picture\n"
                     "(640x360 unless --size)",
                     o.input),
-          cli::Custom(
-              "-p", "NAME=VALUE",
-              "set a parameter, by name (any case) or index; numbers\n"
-              "for numeric parameters, any text for text parameters;\n"
-              "keyframes NAME=0s:0.2,4s:0.9 move it over the input's\n"
-              "time (linear between, held outside)",
-              [&o](const std::string& text, std::string& expected) {
-                expected = "NAME=VALUE";
-                return TakePair(text, o.parameters);
-              },
-              true),
+          cli::Assignments("-p", "NAME=VALUE",
+                           "set a parameter, by name (any case) or index; numbers\n"
+                           "for numeric parameters, any text for text parameters;\n"
+                           "keyframes NAME=0s:0.2,4s:0.9 move it over the input's\n"
+                           "time (linear between, held outside)",
+                           o.parameters),
           cli::Text("--preset", "FILE.json", "parameter values by name, applied before the rest",
                     o.preset),
           cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
@@ -78,7 +66,9 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                     "pace frames by the wall clock and let the plug-in read\n"
                     "the real clock",
                     o.realtime),
-          cli::Flag("--pot", "place the input inside a power-of-two texture, as many\nhosts do",
+          cli::Flag("--pot",
+                    "place the input inside a power-of-two texture, as "
+                    "many\nhosts do",
                     o.powerOfTwo),
           cli::Flag("--float",
                     "render into RGBA32F and write raw little-endian float32\n"
@@ -101,7 +91,7 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                       "video output: the encoder's rate factor or quantiser\n"
                       "(lower is better, 0 lossless where the encoder has it;\n"
                       "default: visually transparent)",
-                      [&o](const std::string& text, std::string& expected) {
+                      [&o](const std::string &text, std::string &expected) {
                         expected = "a number from 0 to 1000";
                         double value = 0.0;
                         if (!cli::ParseNumber(text, value) || value < 0.0 || value > 1000.0) {
@@ -110,13 +100,8 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                         o.quality = value;
                         return true;
                       }),
-          cli::Custom(
-              "--encoder-option", "KEY=VALUE", "video output: an option for the encoder",
-              [&o](const std::string& text, std::string& expected) {
-                expected = "KEY=VALUE";
-                return TakePair(text, o.encoderOptions);
-              },
-              true),
+          cli::Assignments("--encoder-option", "KEY=VALUE",
+                           "video output: an option for the encoder", o.encoderOptions),
           cli::Required(cli::Text("-o", "OUT",
                                   "output: a video file (mp4, mov, mkv, webm, ...; the\n"
                                   "x86-64 Linux build), .png (a pattern such as\n"
@@ -124,20 +109,31 @@ cli::CommandSpec RenderSpec(RenderOptions& o) {
                                   "after another), or '-' for raw frames on stdout",
                                   o.output)),
       },
-      "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
-      "plug-in's clock to each frame's own time, keeps its rate and timestamps, and\n"
+      "Raw frames are RGBA, rows top to bottom, no padding. A video input sets "
+      "the\n"
+      "plug-in's clock to each frame's own time, keeps its rate and "
+      "timestamps, and\n"
       "a video output copies its audio untouched.\n"
-      "Outputs that exist are replaced (overwritten) by default, but only when the\n"
-      "whole run has succeeded: until then new files wait under temporary names, so\n"
-      "an interrupted or failed run leaves every file as it was and no new one;\n"
-      "-n refuses instead. An output that is the input (by any path) is refused.\n"
-      "A name with % is a frame pattern, unless it names a file that exists: -i\n"
+      "Outputs that exist are replaced (overwritten) by default, but only when "
+      "the\n"
+      "whole run has succeeded: until then new files wait under temporary "
+      "names, so\n"
+      "an interrupted or failed run leaves every file as it was and no new "
+      "one;\n"
+      "-n refuses instead. An output that is the input (by any path) is "
+      "refused.\n"
+      "A name with % is a frame pattern, unless it names a file that exists: "
+      "-i\n"
       "then reads that file. Write %% for a % in an output pattern.\n"
-      "A video output keeps the input's rotation, pixel aspect ratio, field order,\n"
-      "colour (primaries, transfer, matrix, range) and alpha where its container and\n"
-      "encoder can hold them, and a note names what they cannot. Where an encoder\n"
-      "refuses odd sides, an even --size, --codec ffv1 or .png frames take them.\n"};
-  spec.check = [&o](std::string& error) {
+      "A video output keeps the input's rotation, pixel aspect ratio, field "
+      "order,\n"
+      "colour (primaries, transfer, matrix, range) and alpha where its "
+      "container and\n"
+      "encoder can hold them, and a note names what they cannot. Where an "
+      "encoder\n"
+      "refuses odd sides, an even --size, --codec ffv1 or .png frames take "
+      "them.\n"};
+  spec.check = [&o](std::string &error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";
       return false;

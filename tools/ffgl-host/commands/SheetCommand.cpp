@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/Automation.h"
+#include "automation/PluginValues.h"
 #include "cli/Errors.h"
 #include "commands/Command.h"
 #include "files/AtomicFile.h"
@@ -20,7 +23,7 @@
 
 namespace {
 
-int Fail(const std::string& message) {
+int Fail(const std::string &message) {
   runoutputs::RemoveAll();
   return cli::Fail("sheet", message);
 }
@@ -28,34 +31,38 @@ int Fail(const std::string& message) {
 struct SheetOptions {
   std::string plugin;
   std::string output;
-  std::string input;                    // empty: the built-in test picture
-  std::vector<std::string> parameters;  // -p NAME=VALUE, held in every thumbnail
-  std::string only;                     // NAME,NAME: the rows to draw; empty: all
-  std::string preset;                   // values by name, before the -p options
+  std::string input;                                            // empty: the built-in test picture
+  std::vector<std::pair<std::string, std::string>> parameters;  // -p, held in every thumbnail
+  std::string only;    // NAME,NAME: the rows to draw; empty: all
+  std::string preset;  // values by name, before the -p options
   long columns = 6;
   cli::Size thumb{160, 90};
   bool force = false;        // apply a preset saved from another plug-in
   bool noOverwrite = false;  // refuse a sheet that exists instead of replacing it
 };
 
-cli::CommandSpec SheetSpec(SheetOptions& o) {
+cli::CommandSpec SheetSpec(SheetOptions &o) {
   return {
       "sheet",
-      "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
-      "from 0 to 1 across the columns (a switch shows its two states) with every\n"
-      "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
+      "A contact sheet of a picture: one row per numeric parameter, its value "
+      "swept\n"
+      "from 0 to 1 across the columns (a switch shows its two states) with "
+      "every\n"
+      "other parameter at its default or its -p value. Each thumbnail is a "
+      "fresh instance's "
       "frame 1 s after set-up on\n"
-      "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
+      "the fixed clock, so a speed parameter shows how far it moves the "
+      "picture in 1 s.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
        cli::Text("-i", "IMAGE",
                  "the picture to apply the effect to (default: the built-in\n"
                  "test picture)",
                  o.input),
-       cli::TextList("-p", "NAME=VALUE",
-                     "hold a parameter at a value in every thumbnail, by name\n"
-                     "(any case) or index",
-                     o.parameters),
+       cli::Assignments("-p", "NAME=VALUE",
+                        "hold a parameter at a value in every thumbnail, by name\n"
+                        "(any case) or index",
+                        o.parameters),
        cli::Text("--preset", "FILE.json", "hold the preset's values (before -p)", o.preset),
        cli::Flag("--force", "apply a preset saved from another plug-in", o.force),
        cli::Text("--only", "NAMES", "comma-separated parameters to give rows (default: all)",
@@ -94,10 +101,10 @@ struct Canvas {
 
   // `thumb` top row first, thumbWidth x thumbHeight. Alpha is made opaque:
   // the sheet shows colour, and an effect's alpha may be anything.
-  void Place(const std::uint8_t* thumb, int thumbWidth, int thumbHeight, int x, int y) {
+  void Place(const std::uint8_t *thumb, int thumbWidth, int thumbHeight, int x, int y) {
     for (int row = 0; row < thumbHeight; ++row) {
-      std::uint8_t* to = pixels.data() + (static_cast<std::size_t>(y + row) * width + x) * 4;
-      const std::uint8_t* from = thumb + static_cast<std::size_t>(row) * thumbWidth * 4;
+      std::uint8_t *to = pixels.data() + (static_cast<std::size_t>(y + row) * width + x) * 4;
+      const std::uint8_t *from = thumb + static_cast<std::size_t>(row) * thumbWidth * 4;
       for (int column = 0; column < thumbWidth; ++column) {
         to[column * 4] = from[column * 4];
         to[column * 4 + 1] = from[column * 4 + 1];
@@ -107,7 +114,7 @@ struct Canvas {
     }
   }
 
-  void Text(int x, int y, const std::string& text, std::uint32_t rgba) {
+  void Text(int x, int y, const std::string &text, std::uint32_t rgba) {
     bitmapfont::DrawString(pixels.data(), width, height, x, y, text, rgba);
   }
 };
@@ -120,47 +127,29 @@ constexpr int gap = 4;
 constexpr int lineHeight = bitmapfont::glyphHeight + 3;
 
 // Every parameter's value in a thumbnail before the swept one is set: the
-// -p value where one is given, else the default.
-struct HeldValues {
-  std::vector<float> numbers;
-  std::vector<std::string> texts;
-};
-
-bool GatherHeld(const SheetOptions& options, const PluginDescription& description, HeldValues& held,
-                std::string& error) {
-  std::vector<automation::ParameterInfo> list;
-  for (const ParameterDescription& param : description.parameters) {
-    list.push_back({param.index, param.name, param.type == ParamTypeText});
-    held.numbers.push_back(param.defaultValue);
-    held.texts.push_back(param.defaultText);
-  }
-  automation::Automation values(std::move(list));
-  if (!options.preset.empty() &&
-      !automation::ReadPresetFile(options.preset, {description.name, description.uniqueId},
-                                  options.force, values, error)) {
+// preset's or -p value where one is given, else the default.
+bool GatherHeld(const SheetOptions &options, const PluginDescription &description,
+                std::vector<automation::ParameterValue> &held, std::string &error) {
+  automation::Automation values(automation::ParametersOf(description));
+  if (!automation::Gather(description, {options.preset, options.force, "", options.parameters},
+                          values, error)) {
     return false;
   }
-  for (const std::string& option : options.parameters) {
-    if (!values.AddOption(option, error)) return false;
-  }
-  for (const automation::Track& track : values.Tracks()) {
+  for (const automation::Track &track : values.Tracks()) {
     if (track.keys.size() > 1) {
       error = "parameter '" + track.parameter.name + "' is held fixed in a sheet: give one value";
       return false;
     }
   }
-  for (const automation::ParameterValue& value : values.ValuesAt(0.0)) {
-    held.numbers[value.index] = static_cast<float>(value.number);
-    held.texts[value.index] = value.text;
-  }
+  held = automation::EveryValue(description, values.ValuesAt(0.0));
   return true;
 }
 
 // The rows: every numeric parameter, or those --only names, in its order.
-bool ChooseRows(const SheetOptions& options, const PluginDescription& description,
-                std::vector<const ParameterDescription*>& rows, std::string& error) {
+bool ChooseRows(const SheetOptions &options, const PluginDescription &description,
+                std::vector<const ParameterDescription *> &rows, std::string &error) {
   if (options.only.empty()) {
-    for (const ParameterDescription& param : description.parameters) {
+    for (const ParameterDescription &param : description.parameters) {
       if (param.type != ParamTypeText) rows.push_back(&param);
     }
     return true;
@@ -169,7 +158,7 @@ bool ChooseRows(const SheetOptions& options, const PluginDescription& descriptio
   while (begin <= options.only.size()) {
     std::size_t end = options.only.find(',', begin);
     if (end == std::string::npos) end = options.only.size();
-    const ParameterDescription* param =
+    const ParameterDescription *param =
         description.FindParameter(options.only.substr(begin, end - begin), error);
     if (param == nullptr) return false;
     if (param->type == ParamTypeText) {
@@ -183,7 +172,7 @@ bool ChooseRows(const SheetOptions& options, const PluginDescription& descriptio
 }
 
 // The values a row shows: a switch's two states, else `columns` from 0 to 1.
-std::vector<float> RowValues(const ParameterDescription& param, int columns) {
+std::vector<float> RowValues(const ParameterDescription &param, int columns) {
   if (param.type == ParamTypeBoolean) return {0.0f, 1.0f};
   std::vector<float> values;
   for (int column = 0; column < columns; ++column) {
@@ -194,23 +183,17 @@ std::vector<float> RowValues(const ParameterDescription& param, int columns) {
 
 // One thumbnail: a fresh instance, every parameter at its held value except
 // `swept` at `value`, rendered once on the fixed clock.
-bool RenderThumb(const HostSession& session, const HeldValues& held,
-                 const ParameterDescription& swept, float value, InputTexture& input,
-                 RenderTarget& target, const cli::Size& size, std::vector<std::uint8_t>& out,
-                 std::string& error) {
+bool RenderThumb(const HostSession &session, std::vector<automation::ParameterValue> values,
+                 const ParameterDescription &swept, float value, InputTexture &input,
+                 RenderTarget &target, const cli::Size &size, std::vector<std::uint8_t> &out,
+                 std::string &error) {
   FrameClock clock(1.0, false);
   clock.BeforeSetup();
   target.Prepare();
   auto instance = PluginInstance::Create(session.Plugin(), size.width, size.height, error);
   if (!instance) return false;
-  for (const ParameterDescription& param : session.Description().parameters) {
-    const bool ok =
-        param.type == ParamTypeText
-            ? instance->SetText(param, held.texts[param.index], error)
-            : instance->SetNumber(
-                  param, param.index == swept.index ? value : held.numbers[param.index], error);
-    if (!ok) return false;
-  }
+  values[swept.index].number = value;
+  if (!automation::Send(*instance, session.Description(), values, error)) return false;
   clock.BeforeFrame(1);
   target.Prepare();
   input.Prepare();
@@ -223,7 +206,7 @@ bool RenderThumb(const HostSession& session, const HeldValues& held,
   return true;
 }
 
-int Sheet(const SheetOptions& options) {
+int Sheet(const SheetOptions &options) {
   std::string error;
   if (options.noOverwrite) runoutputs::KeepExisting();
   std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
@@ -234,11 +217,11 @@ int Sheet(const SheetOptions& options) {
   }
   const auto session = HostSession::Open(options.plugin, {"sheet", true, true, true}, error);
   if (!session) return Fail(error);
-  const PluginDescription& description = session->Description();
-  std::vector<const ParameterDescription*> rows;
+  const PluginDescription &description = session->Description();
+  std::vector<const ParameterDescription *> rows;
   if (!ChooseRows(options, description, rows, error)) return Fail(error);
   if (rows.empty()) return Fail("plug-in has no numeric parameter to sweep");
-  HeldValues held;
+  std::vector<automation::ParameterValue> held;
   if (!GatherHeld(options, description, held, error)) return Fail(error);
   std::vector<std::uint8_t> picture;
   int pictureW = options.thumb.width;
@@ -255,11 +238,11 @@ int Sheet(const SheetOptions& options) {
   const int columns = static_cast<int>(options.columns);
   // As wide as the widest row: a sheet of switches alone has two columns.
   std::size_t widest = 0;
-  for (const ParameterDescription* param : rows) {
+  for (const ParameterDescription *param : rows) {
     widest = std::max(widest, RowValues(*param, columns).size());
   }
   int labelWidth = bitmapfont::TextWidth("default 0.00");
-  for (const ParameterDescription* param : rows) {
+  for (const ParameterDescription *param : rows) {
     labelWidth = std::max(labelWidth, bitmapfont::TextWidth(param->name));
   }
   labelWidth += gap * 2;
@@ -282,7 +265,7 @@ int Sheet(const SheetOptions& options) {
   std::vector<std::uint8_t> thumb(target.FrameBytes());
 
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const ParameterDescription& param = *rows[row];
+    const ParameterDescription &param = *rows[row];
     const int top = margin + lineHeight + gap + static_cast<int>(row) * cellHeight;
     canvas.Text(margin, top + thumbH / 2 - lineHeight, param.name, textColour);
     canvas.Text(margin, top + thumbH / 2 + 2, "default " + FormatValue(param.defaultValue),
@@ -314,4 +297,4 @@ int Sheet(const SheetOptions& options) {
 
 }  // namespace
 
-int RunSheet(const CommandArgs& args) { return cli::RunCommand(args, SheetSpec, Sheet); }
+int RunSheet(const CommandArgs &args) { return cli::RunCommand(args, SheetSpec, Sheet); }

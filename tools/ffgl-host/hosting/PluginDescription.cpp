@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/NameOrIndex.h"
 #include "cli/TextMatch.h"
 #include "hosting/PluginLibrary.h"
 #include <ffgl/HostCall.h>
@@ -35,16 +36,8 @@ std::string ParamTypeName(std::uint32_t type) {
 
 const ParameterDescription* PluginDescription::FindParameter(const std::string& key,
                                                              std::string& error) const {
-  for (const ParameterDescription& param : parameters) {
-    if (cli::EqualsIgnoringCase(param.name, key)) return &param;
-  }
-  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
-    if (key.size() < 10) {
-      const auto wanted = static_cast<std::uint32_t>(std::stoul(key));
-      for (const ParameterDescription& param : parameters) {
-        if (param.index == wanted) return &param;
-      }
-    }
+  if (const ParameterDescription* found = cli::FindByNameOrIndex(parameters, key)) return found;
+  if (cli::AllDigits(key)) {
     error = "parameter index " + key + " is out of range: " +
             (parameters.empty()
                  ? std::string("the plug-in has no parameters")

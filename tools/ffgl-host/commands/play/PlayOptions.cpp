@@ -31,16 +31,9 @@ cli::CommandSpec PlaySpec(PlayOptions& o) {
                     "or a video file (played in a loop); without -i, the\n"
                     "built-in test picture (640x360 unless --size)",
                     o.input),
-          cli::Custom(
-              "-p", "NAME=VALUE", "set a parameter at the start, by name (any case) or index",
-              [&o](const std::string& text, std::string& expected) {
-                expected = "NAME=VALUE";
-                std::string name, value;
-                if (!cli::SplitAssignment(text, name, value)) return false;
-                o.parameters.emplace_back(name, value);
-                return true;
-              },
-              true),
+          cli::Assignments("-p", "NAME=VALUE",
+                           "set a parameter at the start, by name (any case) or index",
+                           o.parameters),
           cli::SizeOption("--size", "window size (default: the input's size)", o.size, {1, 1},
                           {maxImageSide, maxImageSide}),
           cli::Flag("--no-panel", "start with the panel hidden (Tab shows it)", o.noPanel),
