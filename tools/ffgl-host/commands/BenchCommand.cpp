@@ -9,7 +9,6 @@
 #include "cli/WallClock.h"
 #include "commands/BenchPassThrough.h"
 #include "commands/Command.h"
-#include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"
 #include "hosting/PluginInstance.h"

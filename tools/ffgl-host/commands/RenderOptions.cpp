@@ -1,13 +1,14 @@
 #include "commands/RenderOptions.h"
 
 #include "cli/Values.h"
+#include "frameio/OutputDrivers.h"
 #include "image/ImageCodec.h"
 
 namespace {
 
 // A time in seconds ("4", "4s", "250ms"), from 0 on.
-cli::Option Seconds(const std::string &name, const std::string &help, double &into) {
-  return cli::Custom(name, "T", help, [&into](const std::string &text, std::string &expected) {
+cli::Option Seconds(const std::string& name, const std::string& help, double& into) {
+  return cli::Custom(name, "T", help, [&into](const std::string& text, std::string& expected) {
     expected = "a time in seconds from 0, such as 4, 1.5s or 250ms";
     double seconds = 0.0;
     if (!cli::ParseSeconds(text, seconds) || seconds < 0.0) return false;
@@ -18,12 +19,11 @@ cli::Option Seconds(const std::string &name, const std::string &help, double &in
 
 }  // namespace
 
-cli::CommandSpec RenderSpec(RenderOptions &o) {
+cli::CommandSpec RenderSpec(RenderOptions& o) {
   const cli::Size largest{maxImageSide, maxImageSide};
   cli::CommandSpec spec{
       "render",
-      "Runs a FreeFrame GL effect offline on video files, pictures, sequences "
-      "or raw\nvideo.",
+      "Runs a FreeFrame GL effect offline on video files, pictures, sequences or raw\nvideo.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {
           cli::Text("-i", "INPUT",
@@ -66,9 +66,7 @@ cli::CommandSpec RenderSpec(RenderOptions &o) {
                     "pace frames by the wall clock and let the plug-in read\n"
                     "the real clock",
                     o.realtime),
-          cli::Flag("--pot",
-                    "place the input inside a power-of-two texture, as "
-                    "many\nhosts do",
+          cli::Flag("--pot", "place the input inside a power-of-two texture, as many\nhosts do",
                     o.powerOfTwo),
           cli::Flag("--float",
                     "render into RGBA32F and write raw little-endian float32\n"
@@ -91,7 +89,7 @@ cli::CommandSpec RenderSpec(RenderOptions &o) {
                       "video output: the encoder's rate factor or quantiser\n"
                       "(lower is better, 0 lossless where the encoder has it;\n"
                       "default: visually transparent)",
-                      [&o](const std::string &text, std::string &expected) {
+                      [&o](const std::string& text, std::string& expected) {
                         expected = "a number from 0 to 1000";
                         double value = 0.0;
                         if (!cli::ParseNumber(text, value) || value < 0.0 || value > 1000.0) {
@@ -102,38 +100,22 @@ cli::CommandSpec RenderSpec(RenderOptions &o) {
                       }),
           cli::Assignments("--encoder-option", "KEY=VALUE",
                            "video output: an option for the encoder", o.encoderOptions),
-          cli::Required(cli::Text("-o", "OUT",
-                                  "output: a video file (mp4, mov, mkv, webm, ...; the\n"
-                                  "x86-64 Linux build), .png (a pattern such as\n"
-                                  "out%04d.png for several frames), .raw (raw frames one\n"
-                                  "after another), or '-' for raw frames on stdout",
-                                  o.output)),
+          cli::Required(cli::Text("-o", "OUT", OutputHelp(), o.output)),
       },
-      "Raw frames are RGBA, rows top to bottom, no padding. A video input sets "
-      "the\n"
-      "plug-in's clock to each frame's own time, keeps its rate and "
-      "timestamps, and\n"
+      "Raw frames are RGBA, rows top to bottom, no padding. A video input sets the\n"
+      "plug-in's clock to each frame's own time, keeps its rate and timestamps, and\n"
       "a video output copies its audio untouched.\n"
-      "Outputs that exist are replaced (overwritten) by default, but only when "
-      "the\n"
-      "whole run has succeeded: until then new files wait under temporary "
-      "names, so\n"
-      "an interrupted or failed run leaves every file as it was and no new "
-      "one;\n"
-      "-n refuses instead. An output that is the input (by any path) is "
-      "refused.\n"
-      "A name with % is a frame pattern, unless it names a file that exists: "
-      "-i\n"
+      "Outputs that exist are replaced (overwritten) by default, but only when the\n"
+      "whole run has succeeded: until then new files wait under temporary names, so\n"
+      "an interrupted or failed run leaves every file as it was and no new one;\n"
+      "-n refuses instead. An output that is the input (by any path) is refused.\n"
+      "A name with % is a frame pattern, unless it names a file that exists: -i\n"
       "then reads that file. Write %% for a % in an output pattern.\n"
-      "A video output keeps the input's rotation, pixel aspect ratio, field "
-      "order,\n"
-      "colour (primaries, transfer, matrix, range) and alpha where its "
-      "container and\n"
-      "encoder can hold them, and a note names what they cannot. Where an "
-      "encoder\n"
-      "refuses odd sides, an even --size, --codec ffv1 or .png frames take "
-      "them.\n"};
-  spec.check = [&o](std::string &error) {
+      "A video output keeps the input's rotation, pixel aspect ratio, field order,\n"
+      "colour (primaries, transfer, matrix, range) and alpha where its container and\n"
+      "encoder can hold them, and a note names what they cannot. Where an encoder\n"
+      "refuses odd sides, an even --size, --codec ffv1 or .png frames take them.\n"};
+  spec.check = [&o](std::string& error) {
     if (o.input == "-" && o.size.width == 0) {
       error = "raw input (-i -) needs --size";
       return false;

@@ -9,9 +9,9 @@
 #include "automation/PluginValues.h"
 #include "cli/Errors.h"
 #include "commands/Command.h"
-#include "files/AtomicFile.h"
 #include "files/OutputCheck.h"
 #include "files/RunOutputs.h"
+#include "frameio/OutputDrivers.h"
 #include "hosting/FrameClock.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-int Fail(const std::string &message) {
+int Fail(const std::string& message) {
   runoutputs::RemoveAll();
   return cli::Fail("sheet", message);
 }
@@ -41,18 +41,14 @@ struct SheetOptions {
   bool noOverwrite = false;  // refuse a sheet that exists instead of replacing it
 };
 
-cli::CommandSpec SheetSpec(SheetOptions &o) {
+cli::CommandSpec SheetSpec(SheetOptions& o) {
   return {
       "sheet",
-      "A contact sheet of a picture: one row per numeric parameter, its value "
-      "swept\n"
-      "from 0 to 1 across the columns (a switch shows its two states) with "
-      "every\n"
-      "other parameter at its default or its -p value. Each thumbnail is a "
-      "fresh instance's "
+      "A contact sheet of a picture: one row per numeric parameter, its value swept\n"
+      "from 0 to 1 across the columns (a switch shows its two states) with every\n"
+      "other parameter at its default or its -p value. Each thumbnail is a fresh instance's "
       "frame 1 s after set-up on\n"
-      "the fixed clock, so a speed parameter shows how far it moves the "
-      "picture in 1 s.",
+      "the fixed clock, so a speed parameter shows how far it moves the picture in 1 s.",
       {{"PLUGIN", "the plug-in library (.so or .dll)", &o.plugin}},
       {cli::Required(cli::Text("-o", "SHEET.png", "the sheet to write", o.output)),
        cli::Text("-i", "IMAGE",
@@ -101,10 +97,10 @@ struct Canvas {
 
   // `thumb` top row first, thumbWidth x thumbHeight. Alpha is made opaque:
   // the sheet shows colour, and an effect's alpha may be anything.
-  void Place(const std::uint8_t *thumb, int thumbWidth, int thumbHeight, int x, int y) {
+  void Place(const std::uint8_t* thumb, int thumbWidth, int thumbHeight, int x, int y) {
     for (int row = 0; row < thumbHeight; ++row) {
-      std::uint8_t *to = pixels.data() + (static_cast<std::size_t>(y + row) * width + x) * 4;
-      const std::uint8_t *from = thumb + static_cast<std::size_t>(row) * thumbWidth * 4;
+      std::uint8_t* to = pixels.data() + (static_cast<std::size_t>(y + row) * width + x) * 4;
+      const std::uint8_t* from = thumb + static_cast<std::size_t>(row) * thumbWidth * 4;
       for (int column = 0; column < thumbWidth; ++column) {
         to[column * 4] = from[column * 4];
         to[column * 4 + 1] = from[column * 4 + 1];
@@ -114,7 +110,7 @@ struct Canvas {
     }
   }
 
-  void Text(int x, int y, const std::string &text, std::uint32_t rgba) {
+  void Text(int x, int y, const std::string& text, std::uint32_t rgba) {
     bitmapfont::DrawString(pixels.data(), width, height, x, y, text, rgba);
   }
 };
@@ -128,14 +124,14 @@ constexpr int lineHeight = bitmapfont::glyphHeight + 3;
 
 // Every parameter's value in a thumbnail before the swept one is set: the
 // preset's or -p value where one is given, else the default.
-bool GatherHeld(const SheetOptions &options, const PluginDescription &description,
-                std::vector<automation::ParameterValue> &held, std::string &error) {
+bool GatherHeld(const SheetOptions& options, const PluginDescription& description,
+                std::vector<automation::ParameterValue>& held, std::string& error) {
   automation::Automation values(automation::ParametersOf(description));
   if (!automation::Gather(description, {options.preset, options.force, "", options.parameters},
                           values, error)) {
     return false;
   }
-  for (const automation::Track &track : values.Tracks()) {
+  for (const automation::Track& track : values.Tracks()) {
     if (track.keys.size() > 1) {
       error = "parameter '" + track.parameter.name + "' is held fixed in a sheet: give one value";
       return false;
@@ -146,10 +142,10 @@ bool GatherHeld(const SheetOptions &options, const PluginDescription &descriptio
 }
 
 // The rows: every numeric parameter, or those --only names, in its order.
-bool ChooseRows(const SheetOptions &options, const PluginDescription &description,
-                std::vector<const ParameterDescription *> &rows, std::string &error) {
+bool ChooseRows(const SheetOptions& options, const PluginDescription& description,
+                std::vector<const ParameterDescription*>& rows, std::string& error) {
   if (options.only.empty()) {
-    for (const ParameterDescription &param : description.parameters) {
+    for (const ParameterDescription& param : description.parameters) {
       if (param.type != ParamTypeText) rows.push_back(&param);
     }
     return true;
@@ -158,7 +154,7 @@ bool ChooseRows(const SheetOptions &options, const PluginDescription &descriptio
   while (begin <= options.only.size()) {
     std::size_t end = options.only.find(',', begin);
     if (end == std::string::npos) end = options.only.size();
-    const ParameterDescription *param =
+    const ParameterDescription* param =
         description.FindParameter(options.only.substr(begin, end - begin), error);
     if (param == nullptr) return false;
     if (param->type == ParamTypeText) {
@@ -172,7 +168,7 @@ bool ChooseRows(const SheetOptions &options, const PluginDescription &descriptio
 }
 
 // The values a row shows: a switch's two states, else `columns` from 0 to 1.
-std::vector<float> RowValues(const ParameterDescription &param, int columns) {
+std::vector<float> RowValues(const ParameterDescription& param, int columns) {
   if (param.type == ParamTypeBoolean) return {0.0f, 1.0f};
   std::vector<float> values;
   for (int column = 0; column < columns; ++column) {
@@ -183,10 +179,10 @@ std::vector<float> RowValues(const ParameterDescription &param, int columns) {
 
 // One thumbnail: a fresh instance, every parameter at its held value except
 // `swept` at `value`, rendered once on the fixed clock.
-bool RenderThumb(const HostSession &session, std::vector<automation::ParameterValue> values,
-                 const ParameterDescription &swept, float value, InputTexture &input,
-                 RenderTarget &target, const cli::Size &size, std::vector<std::uint8_t> &out,
-                 std::string &error) {
+bool RenderThumb(const HostSession& session, std::vector<automation::ParameterValue> values,
+                 const ParameterDescription& swept, float value, InputTexture& input,
+                 RenderTarget& target, const cli::Size& size, std::vector<std::uint8_t>& out,
+                 std::string& error) {
   FrameClock clock(1.0, false);
   clock.BeforeSetup();
   target.Prepare();
@@ -206,7 +202,7 @@ bool RenderThumb(const HostSession &session, std::vector<automation::ParameterVa
   return true;
 }
 
-int Sheet(const SheetOptions &options) {
+int Sheet(const SheetOptions& options) {
   std::string error;
   if (options.noOverwrite) runoutputs::KeepExisting();
   std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
@@ -217,8 +213,8 @@ int Sheet(const SheetOptions &options) {
   }
   const auto session = HostSession::Open(options.plugin, {"sheet", true, true, true}, error);
   if (!session) return Fail(error);
-  const PluginDescription &description = session->Description();
-  std::vector<const ParameterDescription *> rows;
+  const PluginDescription& description = session->Description();
+  std::vector<const ParameterDescription*> rows;
   if (!ChooseRows(options, description, rows, error)) return Fail(error);
   if (rows.empty()) return Fail("plug-in has no numeric parameter to sweep");
   std::vector<automation::ParameterValue> held;
@@ -238,11 +234,11 @@ int Sheet(const SheetOptions &options) {
   const int columns = static_cast<int>(options.columns);
   // As wide as the widest row: a sheet of switches alone has two columns.
   std::size_t widest = 0;
-  for (const ParameterDescription *param : rows) {
+  for (const ParameterDescription* param : rows) {
     widest = std::max(widest, RowValues(*param, columns).size());
   }
   int labelWidth = bitmapfont::TextWidth("default 0.00");
-  for (const ParameterDescription *param : rows) {
+  for (const ParameterDescription* param : rows) {
     labelWidth = std::max(labelWidth, bitmapfont::TextWidth(param->name));
   }
   labelWidth += gap * 2;
@@ -265,7 +261,7 @@ int Sheet(const SheetOptions &options) {
   std::vector<std::uint8_t> thumb(target.FrameBytes());
 
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const ParameterDescription &param = *rows[row];
+    const ParameterDescription& param = *rows[row];
     const int top = margin + lineHeight + gap + static_cast<int>(row) * cellHeight;
     canvas.Text(margin, top + thumbH / 2 - lineHeight, param.name, textColour);
     canvas.Text(margin, top + thumbH / 2 + 2, "default " + FormatValue(param.defaultValue),
@@ -284,11 +280,7 @@ int Sheet(const SheetOptions &options) {
     }
   }
 
-  std::vector<std::uint8_t> png;
-  if (!EncodePng(canvas.pixels.data(), canvas.width, canvas.height, png)) {
-    return Fail("cannot encode the sheet as PNG");
-  }
-  if (!WriteWholeFile(options.output, png.data(), png.size(), error) ||
+  if (!WritePicture(options.output, std::move(canvas.pixels), canvas.width, canvas.height, error) ||
       !runoutputs::Commit(error)) {
     return Fail(error);
   }
@@ -297,4 +289,4 @@ int Sheet(const SheetOptions &options) {
 
 }  // namespace
 
-int RunSheet(const CommandArgs &args) { return cli::RunCommand(args, SheetSpec, Sheet); }
+int RunSheet(const CommandArgs& args) { return cli::RunCommand(args, SheetSpec, Sheet); }

@@ -7,6 +7,8 @@
 #include "frameio/FramePattern.h"
 #include "frameio/FrameQueue.h"
 
+class VideoSource;
+
 // Where input pictures come from. Frames are RGBA8, bottom row first (GL's
 // order), Width() x Height(), known once Open has succeeded.
 class FrameSource {
@@ -23,6 +25,14 @@ class FrameSource {
   // The number of the first file of a sequence, which output sequences
   // follow; 0 otherwise.
   virtual long FirstNumber() const { return 0; }
+  // Frames the input is expected to hold, known once it is open; 0 when
+  // unknown.
+  virtual long ExpectedFrames() const { return 0; }
+  // Timeline seconds of the first frame Read gives.
+  virtual double FirstTime() const { return 0.0; }
+  // The video file this is, whose timing, picture and other streams a
+  // video output keeps; null for every other source.
+  virtual const VideoSource* Video() const { return nullptr; }
 
   int Width() const { return width; }
   int Height() const { return height; }
@@ -30,6 +40,15 @@ class FrameSource {
  protected:
   int width = 0;
   int height = 0;
+};
+
+// A part of a video file's timeline.
+struct VideoRange {
+  double start = 0.0;    // timeline seconds; > 0 seeks there first
+  double duration = -1;  // < 0: to the end
+  bool single = false;   // only the frame shown at `start`
+
+  bool IsWhole() const { return start <= 0.0 && duration < 0.0 && !single; }
 };
 
 // The built-in test picture, or one picture file, or a numbered sequence of

@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "cli/Values.h"
+#include "video/FFmpegSupport.h"
 
 bool VideoSource::Open(std::string& error) {
+  // Every failure comes back to us and is said in one line; FFmpeg's own
+  // lines (a demuxer's complaint) would only add noise.
+  av_log_set_level(AV_LOG_QUIET);
   reader = video::VideoReader::Open(path, error);
   if (!reader) return false;
   width = reader->Info().width;

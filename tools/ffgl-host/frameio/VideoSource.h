@@ -9,12 +9,6 @@
 // The frames of a video file, or of a range of it, each with its time on the
 // file's timeline (seconds from its first frame), so that the plug-in's
 // clock and the parameters follow the footage whatever its rate.
-struct VideoRange {
-  double start = 0.0;    // timeline seconds; > 0 seeks there first
-  double duration = -1;  // < 0: to the end
-  bool single = false;   // only the frame shown at `start`
-};
-
 class VideoSource final : public FrameSource {
  public:
   VideoSource(std::string path, VideoRange range) : path(std::move(path)), range(range) {}
@@ -26,9 +20,10 @@ class VideoSource final : public FrameSource {
   const std::string& Path() const { return path; }
   const VideoRange& Range() const { return range; }
   // Frames the range is expected to hold (from the container), 0 when unknown.
-  long ExpectedFrames() const;
+  long ExpectedFrames() const override;
   // Timeline seconds of the first frame Read gives, known once Open succeeded.
-  double FirstTime() const { return firstTime; }
+  double FirstTime() const override { return firstTime; }
+  const VideoSource* Video() const override { return this; }
 
  private:
   std::string path;

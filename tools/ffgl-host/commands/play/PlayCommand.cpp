@@ -18,21 +18,20 @@
 #include "commands/play/PlayInput.h"
 #include "commands/play/PlayOptions.h"
 #include "commands/play/PlayPanel.h"
-#include "commands/play/WindowTarget.h"
 #include "files/AtomicFile.h"
 #include "files/ExclusiveFiles.h"
 #include "files/OutputCheck.h"
 #include "files/RunOutputs.h"
-#include "hosting/FrameClock.h"
+#include "frameio/OutputDrivers.h"
 #include "hosting/GLTarget.h"
 #include "hosting/HostSession.h"
 #include "hosting/PluginInstance.h"
-#include "image/ImageCodec.h"
+#include "commands/play/WindowTarget.h"
 #include <ffgl/Records.h>
 
 namespace {
 
-int Fail(const std::string &message) { return cli::Fail("play", message); }
+int Fail(const std::string& message) { return cli::Fail("play", message); }
 
 struct Change {
   std::size_t parameter;  // into the parameter list
@@ -41,7 +40,7 @@ struct Change {
 };
 
 // The panel's value of a parameter as automation holds it.
-automation::ParameterValue ValueOf(const PanelParameter &parameter) {
+automation::ParameterValue ValueOf(const PanelParameter& parameter) {
   automation::ParameterValue value;
   value.index = parameter.description->index;
   value.name = parameter.description->name;
@@ -51,7 +50,7 @@ automation::ParameterValue ValueOf(const PanelParameter &parameter) {
   return value;
 }
 
-bool ParseValue(PanelParameter &parameter, const std::string &text, std::string &error) {
+bool ParseValue(PanelParameter& parameter, const std::string& text, std::string& error) {
   automation::ParameterValue value = ValueOf(parameter);
   if (!automation::ReadValue({value.index, value.name, value.isText}, text, value, error)) {
     return false;
@@ -62,18 +61,18 @@ bool ParseValue(PanelParameter &parameter, const std::string &text, std::string 
   return true;
 }
 
-bool FindIndex(const PluginDescription &description, const std::string &name, std::size_t &index,
-               std::string &error) {
-  const ParameterDescription *found = description.FindParameter(name, error);
+bool FindIndex(const PluginDescription& description, const std::string& name, std::size_t& index,
+               std::string& error) {
+  const ParameterDescription* found = description.FindParameter(name, error);
   if (found == nullptr) return false;
   index = static_cast<std::size_t>(found - description.parameters.data());
   return true;
 }
 
 // Sends what changed (code 8), then reads back every display text (code 7).
-bool SendChanges(PluginInstance &instance, std::vector<PanelParameter> &parameters,
-                 std::string &error) {
-  for (PanelParameter &parameter : parameters) {
+bool SendChanges(PluginInstance& instance, std::vector<PanelParameter>& parameters,
+                 std::string& error) {
+  for (PanelParameter& parameter : parameters) {
     if (parameter.changed) {
       parameter.changed = false;
       if (!automation::Send(instance, *parameter.description, ValueOf(parameter), error)) {
@@ -81,7 +80,7 @@ bool SendChanges(PluginInstance &instance, std::vector<PanelParameter> &paramete
       }
     }
   }
-  for (PanelParameter &parameter : parameters) {
+  for (PanelParameter& parameter : parameters) {
     if (!instance.DisplayText(parameter.description->index, parameter.shown)) {
       parameter.shown.clear();
     }
@@ -89,20 +88,9 @@ bool SendChanges(PluginInstance &instance, std::vector<PanelParameter> &paramete
   return true;
 }
 
-bool WritePng(const std::string &path, const std::vector<std::uint8_t> &pixels, int width,
-              int height, std::string &error,
-              runoutputs::Existing existing = runoutputs::Existing::Replace) {
-  std::vector<std::uint8_t> png;
-  if (!EncodePng(pixels.data(), width, height, png)) {
-    error = "cannot encode '" + path + "' as PNG";
-    return false;
-  }
-  return WriteWholeFile(path, png.data(), png.size(), error, existing);
-}
-
 // A key's save is complete at once, and never replaces a file: were the
 // free name taken meanwhile, the save fails and the other file stays.
-std::string SaveNow(bool written, const std::string &name, std::string &error) {
+std::string SaveNow(bool written, const std::string& name, std::string& error) {
   const bool saved = written && runoutputs::Commit(error);
   if (!saved) runoutputs::RemoveAll();
   return saved ? "saved " + name : error;
@@ -110,7 +98,7 @@ std::string SaveNow(bool written, const std::string &name, std::string &error) {
 
 // "ZentrelFx-0003.png": the first number not yet taken in the current
 // directory, so that nothing saved before is overwritten.
-std::string FreeName(const std::string &stem, const std::string &extension) {
+std::string FreeName(const std::string& stem, const std::string& extension) {
   std::string base;
   for (const char c : stem) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -125,10 +113,10 @@ std::string FreeName(const std::string &stem, const std::string &extension) {
   }
 }
 
-std::string PresetText(const PluginDescription &description,
-                       const std::vector<PanelParameter> &parameters) {
+std::string PresetText(const PluginDescription& description,
+                       const std::vector<PanelParameter>& parameters) {
   std::vector<automation::ParameterValue> values;
-  for (const PanelParameter &parameter : parameters) values.push_back(ValueOf(parameter));
+  for (const PanelParameter& parameter : parameters) values.push_back(ValueOf(parameter));
   return automation::PresetText(description, values);
 }
 
@@ -140,12 +128,12 @@ struct Scene {
   std::unique_ptr<PlayPanel> panel;
 };
 
-int Play(const PlayOptions &options) {
+int Play(const PlayOptions& options) {
   std::string error;
   std::vector<RunFile> reads = {{"the plug-in", options.plugin}};
   if (!options.input.empty()) reads.push_back({"the input (-i)", options.input});
   // The two snapshots may name one file: the window's, written last, stays.
-  for (const RunFile &snapshot : {RunFile{"--snapshot", options.snapshot},
+  for (const RunFile& snapshot : {RunFile{"--snapshot", options.snapshot},
                                   RunFile{"--window-snapshot", options.windowSnapshot}}) {
     if (!snapshot.path.empty() && !CheckOutputs(reads, {snapshot}, false, error)) {
       return Fail(error);
@@ -153,7 +141,7 @@ int Play(const PlayOptions &options) {
   }
   auto session = HostSession::Open(options.plugin, {"play", false, false, true}, error);
   if (!session) return Fail(error);
-  const PluginDescription &description = session->Description();
+  const PluginDescription& description = session->Description();
   if (description.minInputs > 1) {
     return Fail("plug-in needs " + std::to_string(description.minInputs) +
                 " inputs; play supplies one");
@@ -161,14 +149,14 @@ int Play(const PlayOptions &options) {
 
   // Every value is checked before the window opens.
   std::vector<PanelParameter> parameters;
-  for (const automation::ParameterValue &value : automation::EveryValue(description, {})) {
+  for (const automation::ParameterValue& value : automation::EveryValue(description, {})) {
     PanelParameter parameter;
     parameter.description = &description.parameters[value.index];
     parameter.number = static_cast<float>(value.number);
     parameter.text = value.text;
     parameters.push_back(parameter);
   }
-  for (const auto &[name, value] : options.parameters) {
+  for (const auto& [name, value] : options.parameters) {
     std::size_t index = 0;
     if (!FindIndex(description, name, index, error) ||
         !ParseValue(parameters[index], value, error)) {
@@ -176,7 +164,7 @@ int Play(const PlayOptions &options) {
     }
   }
   std::vector<Change> changes;
-  for (const ScriptedChange &change : options.changes) {
+  for (const ScriptedChange& change : options.changes) {
     std::size_t index = 0;
     if (!FindIndex(description, change.name, index, error)) return Fail(error);
     PanelParameter probe = parameters[index];
@@ -193,7 +181,7 @@ int Play(const PlayOptions &options) {
   auto window = WindowTarget::Open(width, height, description.name + " - ffgl-host play", error);
   if (!window) return Fail(error);
   const bool feedsInput = description.maxInputs >= 1;
-  const HostGL &gl = window->GL();
+  const HostGL& gl = window->GL();
 
   bool failed = false;
   {
@@ -217,7 +205,7 @@ int Play(const PlayOptions &options) {
       window->FramebufferSize(w, h);
       scene.instance = PluginInstance::Create(session->Plugin(), w, h, error);
       if (!scene.instance) return false;
-      for (PanelParameter &parameter : parameters) parameter.changed = true;
+      for (PanelParameter& parameter : parameters) parameter.changed = true;
       return true;
     };
     if (!makeInstance()) return Fail(error);
@@ -245,7 +233,7 @@ int Play(const PlayOptions &options) {
       bool saveFrame = false;
       bool savePreset = false;
       std::vector<int> keys = window->TakeKeys();
-      for (const ScriptedKey &pressed : options.keys) {
+      for (const ScriptedKey& pressed : options.keys) {
         if (pressed.frame == frame) keys.push_back(pressed.key);
       }
       for (const int key : keys) {
@@ -272,7 +260,7 @@ int Play(const PlayOptions &options) {
       }
       if (failed || window->CloseRequested()) break;
 
-      for (const Change &change : changes) {
+      for (const Change& change : changes) {
         if (change.frame == frame) ParseValue(parameters[change.parameter], change.value, error);
       }
       if (step) clock.Advance();
@@ -285,7 +273,7 @@ int Play(const PlayOptions &options) {
       }
 
       clock.BeforeFrame(paused);
-      const std::uint8_t *pixels = nullptr;
+      const std::uint8_t* pixels = nullptr;
       bool changed = false;
       if (!input->PictureAt(clock.Seconds(), pixels, changed, error)) {
         failed = true;
@@ -312,9 +300,9 @@ int Play(const PlayOptions &options) {
       }
       if (saveFrame) {
         const std::string name = FreeName(description.name, ".png");
-        status.message = SaveNow(
-            WritePng(name, output, outputWidth, outputHeight, error, runoutputs::Existing::Keep),
-            name, error);
+        status.message = SaveNow(WritePicture(name, output, outputWidth, outputHeight, error,
+                                              runoutputs::Existing::Keep),
+                                 name, error);
         std::printf("%s\n", status.message.c_str());
       }
       if (savePreset) {
@@ -369,13 +357,13 @@ int Play(const PlayOptions &options) {
       failed = true;
     }
     if (!failed && !options.snapshot.empty() &&
-        !WritePng(options.snapshot, output, outputWidth, outputHeight, error)) {
+        !WritePicture(options.snapshot, output, outputWidth, outputHeight, error)) {
       failed = true;
     }
     // The window as seen: a screen shows it opaque whatever its alpha.
     for (std::size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;
     if (!failed && !options.windowSnapshot.empty() &&
-        !WritePng(options.windowSnapshot, shown, shownWidth, shownHeight, error)) {
+        !WritePicture(options.windowSnapshot, shown, shownWidth, shownHeight, error)) {
       failed = true;
     }
   }
@@ -389,4 +377,4 @@ int Play(const PlayOptions &options) {
 
 }  // namespace
 
-int RunPlay(const CommandArgs &args) { return cli::RunCommand(args, PlaySpec, Play); }
+int RunPlay(const CommandArgs& args) { return cli::RunCommand(args, PlaySpec, Play); }
