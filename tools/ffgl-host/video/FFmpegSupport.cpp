@@ -35,6 +35,20 @@ std::int64_t Ticks(double seconds, AVRational timeBase) {
   return std::llround(seconds * timeBase.den / timeBase.num);
 }
 
+bool ReadPacket(AVFormatContext* input, AVPacket* packet, const std::string& path, bool& ended,
+                std::string& error) {
+  const int result = av_read_frame(input, packet);
+  if (result == AVERROR_EOF) {
+    ended = true;
+    return true;
+  }
+  if (result < 0) {
+    error = "cannot read '" + path + "': " + ErrorText(result);
+    return false;
+  }
+  return true;
+}
+
 void KeepLibraryLogToErrors() { av_log_set_level(AV_LOG_ERROR); }
 
 }  // namespace video

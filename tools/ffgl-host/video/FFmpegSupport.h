@@ -37,6 +37,12 @@ std::string ErrorText(int code);
 // reason naming the file.
 bool OpenInput(const std::string& path, InputFormatPointer& out, std::string& error);
 
+// The next packet of `input` into `packet`. At the end of the file `ended`
+// turns true and no packet comes; false with a one-line reason naming
+// `path` when the file cannot be read on.
+bool ReadPacket(AVFormatContext* input, AVPacket* packet, const std::string& path, bool& ended,
+                std::string& error);
+
 // Seconds for `ticks` of `timeBase`.
 inline double Seconds(std::int64_t ticks, AVRational timeBase) { return ticks * av_q2d(timeBase); }
 

@@ -69,15 +69,8 @@ bool StreamCopy::Open(const std::string& sourcePath, double rangeFrom, double ra
 // Reads the next packet of a copied stream within the range into `packet`.
 bool StreamCopy::Fill(std::string& error) {
   while (!hasPacket && !ended) {
-    const int result = av_read_frame(input.get(), packet.get());
-    if (result == AVERROR_EOF) {
-      ended = true;
-      break;
-    }
-    if (result < 0) {
-      error = "cannot read '" + path + "': " + ErrorText(result);
-      return false;
-    }
+    if (!ReadPacket(input.get(), packet.get(), path, ended, error)) return false;
+    if (ended) break;
     const int index = packet->stream_index;
     const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (index < 0 || index >= static_cast<int>(routes.size()) || routes[index].output < 0 ||

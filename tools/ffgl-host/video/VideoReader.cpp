@@ -77,15 +77,8 @@ bool VideoReader::State::DecodeNext(AVFrame& into, bool& got, std::string& error
       }
       continue;
     }
-    result = av_read_frame(format.get(), packet.get());
-    if (result == AVERROR_EOF) {
-      inputEnded = true;
-      continue;
-    }
-    if (result < 0) {
-      error = "cannot read '" + path + "': " + ErrorText(result);
-      return false;
-    }
+    if (!ReadPacket(format.get(), packet.get(), path, inputEnded, error)) return false;
+    if (inputEnded) continue;
     if (packet->stream_index == streamIndex) {
       result = avcodec_send_packet(decoder.get(), packet.get());
       av_packet_unref(packet.get());
