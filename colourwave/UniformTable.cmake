@@ -20,7 +20,9 @@
 #                             Values        parameter values as stored, one per component
 #                             Switch        a switch's value truncated toward zero
 #                             Clock         the clock's phase, whose speed a parameter sets
-#   U_<uniform>_PARAMETERS  the identifiers that fill it, one per component (x, then y)
+#   U_<uniform>_COMPONENTS  what parameters fill, as the definition names it:
+#                           paramV1.x and paramV1.y, param1; none where every frame fills
+#   U_<uniform>_PARAMETERS  the identifiers that fill them, in the same order
 #   EFFECT_CLOCK_PARAMETER  the identifier whose value sets the clock's speed, or empty
 
 include(${CMAKE_CURRENT_LIST_DIR}/FragmentSource.cmake)
@@ -130,36 +132,30 @@ function(zentrel_read_uniform_table glsl)
       set(filled_by Values)
     endif()
     set(source_${name} ${filled_by})
-    if(component STREQUAL "")
-      set(component whole)
-    endif()
-    set(filled_${name}_${component} ${id})
+    set(filled_${named} ${id})
   endforeach()
 
   # Every component filled: the definition's own check has already refused
   # one named twice.
   foreach(name IN LISTS uniforms)
+    set(components "")
     set(parameters "")
     if(NOT source_${name} MATCHES "^(TextureUnit|ViewportSize)$")
-      set(components whole)
+      set(components ${name})
       if(type_${name} STREQUAL "vec2")
-        set(components x y)
+        set(components ${name}.x ${name}.y)
       endif()
       foreach(component IN LISTS components)
-        set(id "${filled_${name}_${component}}")
-        if(id STREQUAL "")
-          set(missing "${name}.${component}")
-          if(component STREQUAL "whole")
-            set(missing "${name}")
-          endif()
-          _table_fail("parameters[].uniform" "no parameter fills '${missing}', which the "
+        if(NOT DEFINED filled_${component})
+          _table_fail("parameters[].uniform" "no parameter fills '${component}', which the "
                       "fragment source declares")
         endif()
-        list(APPEND parameters ${id})
+        list(APPEND parameters ${filled_${component}})
       endforeach()
     endif()
     set(U_${name}_TYPE ${type_${name}} PARENT_SCOPE)
     set(U_${name}_SOURCE ${source_${name}} PARENT_SCOPE)
+    set(U_${name}_COMPONENTS "${components}" PARENT_SCOPE)
     set(U_${name}_PARAMETERS "${parameters}" PARENT_SCOPE)
   endforeach()
   set(PROGRAM_UNIFORMS "${uniforms}" PARENT_SCOPE)
