@@ -10,6 +10,7 @@
 #   zentrel_generator_reads_definition(<generator> <usage> <variable it needs>...)
 #
 # sets, in the caller's scope:
+#   EFFECT_DEFINITION_FILE   the file read, for later checks to name
 #   EFFECT_NAME, EFFECT_EXPLANATION, EFFECT_AUTHOR, EFFECT_KEYWORDS
 #   EFFECT_PARAMETERS        identifiers in index order
 #   P_<identifier>_INDEX     0, 1, ...
@@ -22,7 +23,8 @@
 #                            from 0 to scale, with that many decimals and that suffix
 #   P_<identifier>_UNIFORM   what carries it into the colour-wave program: a
 #                            uniform, one component of one (paramV1.x), or time
-#                            for the parameter that drives the clock
+#                            for the parameter that drives the clock; held
+#                            against the program by UniformTable.cmake
 
 function(_definition_fail field what)
   message(FATAL_ERROR "${_definition_file}: ${field}: ${what}")
@@ -90,6 +92,7 @@ function(zentrel_read_definition file)
     message(FATAL_ERROR "${file}: the effect definition is missing")
   endif()
   file(READ "${file}" json)
+  set(EFFECT_DEFINITION_FILE "${file}" PARENT_SCOPE)
   string(JSON top_type ERROR_VARIABLE error TYPE "${json}")
   if(error)
     message(FATAL_ERROR "${file}: not JSON: ${error}")

@@ -1,13 +1,18 @@
 # Writes <colourwave/Parameters.h>, the effect's parameters for the C++
-# formats (the FreeFrame GL plug-in, the frei0r filter, the OBS filter), from
-# the one definition, colourwave/effect.json.
+# formats (the FreeFrame GL plug-in, the frei0r filter, the OBS filter), and
+# the table of which parameter fills which uniform of the colour-wave
+# program, from the one definition, colourwave/effect.json, and the program's
+# own declarations in GLSL.h.
 #
-#   cmake -DDEFINITION=effect.json -DOUTPUT=Parameters.h -P GenerateParameters.cmake
+#   cmake -DDEFINITION=effect.json -DPROGRAM=GLSL.h -DOUTPUT=Parameters.h -P GenerateParameters.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Definition.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/UniformTable.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WriteGenerated.cmake)
 
-zentrel_generator_reads_definition(GenerateParameters "-DDEFINITION=<effect.json> -DOUTPUT=<Parameters.h>" OUTPUT)
+zentrel_generator_reads_definition(GenerateParameters
+  "-DDEFINITION=<effect.json> -DPROGRAM=<GLSL.h> -DOUTPUT=<Parameters.h>" PROGRAM OUTPUT)
+zentrel_read_uniform_table("${PROGRAM}")
 
 # A C++ string literal of a checked one-line text.
 function(cxx_string out text)
@@ -41,14 +46,39 @@ foreach(id IN LISTS EFFECT_PARAMETERS)
      ${animates}, ${display}, ${uniform}},\n")
 endforeach()
 list(LENGTH EFFECT_PARAMETERS count)
+
+# GLSL's type names as the table's enumerators.
+set(type_sampler2D Sampler2D)
+set(type_float Float)
+set(type_vec2 Vec2)
+set(type_int Int)
+set(uniform_enumerators "")
+set(uniform_entries "")
+set(position 0)
+foreach(uniform IN LISTS PROGRAM_UNIFORMS)
+  string(APPEND uniform_enumerators "  ${uniform} = ${position},\n")
+  math(EXPR position "${position} + 1")
+  list(LENGTH U_${uniform}_PARAMETERS filled)
+  list(JOIN U_${uniform}_PARAMETERS ", " filled_by)
+  string(APPEND uniform_entries "    {Uniform::${uniform}, \"${uniform}\", UniformType::${type_${U_${uniform}_TYPE}},
+     UniformSource::${U_${uniform}_SOURCE}, ${filled}, {${filled_by}}},\n")
+endforeach()
+set(clock_parameter "")
+if(EFFECT_CLOCK_PARAMETER)
+  set(clock_parameter "
+// The parameter whose value sets the clock's speed.
+constexpr ParamIndex clockParameter = ${EFFECT_CLOCK_PARAMETER};
+")
+endif()
 cxx_string(effect_name "${EFFECT_NAME}")
 cxx_string(effect_explanation "${EFFECT_EXPLANATION}")
 cxx_string(effect_author "${EFFECT_AUTHOR}")
 
 zentrel_write_generated("${OUTPUT}" "#pragma once
 
-// Generated from colourwave/effect.json by colourwave/GenerateParameters.cmake:
-// change the definition, not this file.
+// Generated from colourwave/effect.json and the uniforms that
+// colourwave/include/colourwave/GLSL.h declares by
+// colourwave/GenerateParameters.cmake: change those, not this file.
 
 #include <array>
 #include <cstdint>
@@ -98,5 +128,41 @@ struct ParamDefinition {
 inline constexpr std::array<ParamDefinition, paramCount> parameters = {{
 ${entries}}};
 
+// The colour-wave program's uniforms, in the order its fragment source
+// declares them, and what fills each. Every format that drives the program
+// packs its values through this table (<colourwave/UniformValues.h>).
+enum class Uniform : std::uint32_t {
+${uniform_enumerators}};
+
+constexpr std::uint32_t uniformCount = ${position};
+
+enum class UniformType { Sampler2D, Float, Vec2, Int };
+
+enum class UniformSource {
+  TextureUnit,   // the unit the input image is bound to
+  ViewportSize,  // the output's width and height in pixels
+  Values,        // parameter values as stored, one per component
+  Switch,        // a switch's value truncated toward zero
+  Clock,         // the clock's phase, whose speed a parameter sets
+};
+
+struct UniformDefinition {
+  Uniform uniform;
+  const char* name;
+  UniformType type;
+  UniformSource source;
+  // The parameters that fill it, one per component (x, then y): the first
+  // parameterCount of them.
+  std::uint32_t parameterCount;
+  std::array<ParamIndex, 2> parameters;
+};
+
+inline constexpr std::array<UniformDefinition, uniformCount> uniforms = {{
+${uniform_entries}}};
+
+constexpr const UniformDefinition& UniformOf(Uniform uniform) {
+  return uniforms[static_cast<std::uint32_t>(uniform)];
+}
+${clock_parameter}
 }  // namespace colourwave
 ")

@@ -1,7 +1,9 @@
 # Writes ZentrelFx.fs, the effect as an ISF 2 filter, from the fragment
-# source that the FreeFrame GL plug-in compiles and from the effect's
-# definition (colourwave/effect.json: the parameters and which uniform
-# carries each), so that the two forms of the effect cannot drift apart.
+# source that the FreeFrame GL plug-in compiles, from the effect's definition
+# (colourwave/effect.json: the parameters) and from the table of which
+# parameter fills which uniform (colourwave/UniformTable.cmake, the one the
+# plug-in's C++ table is generated from), so that the two forms of the effect
+# cannot drift apart.
 #
 #   cmake -DOUTPUT=ZentrelFx.fs [-DVERSION=x.y.z] [-DSOURCE_DIR=<repo>] -P GenerateISF.cmake
 #
@@ -19,6 +21,7 @@ if(NOT SOURCE_DIR)
 endif()
 set(definition_dir "${SOURCE_DIR}/colourwave/include/colourwave")
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/Definition.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/UniformTable.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../colourwave/WriteGenerated.cmake)
 
 function(fail what)
@@ -34,21 +37,12 @@ if(NOT VERSION)
 endif()
 
 # --- The fragment source, as the plug-in's compiler sees it.
-file(READ "${definition_dir}/GLSL.h" glsl_header)
-if(NOT glsl_header MATCHES "fragmentSource\\[\\] = R\"GLSL\\((.*)$")
-  fail("no fragmentSource raw string in GLSL.h")
-endif()
-set(fragment "${CMAKE_MATCH_1}")
-string(FIND "${fragment}" ")GLSL\"" fragment_end)
-if(fragment_end LESS 0)
-  fail("the fragmentSource raw string in GLSL.h has no end")
-endif()
-string(SUBSTRING "${fragment}" 0 ${fragment_end} fragment)
-string(STRIP "${fragment}" fragment)
+zentrel_fragment_source(fragment "${definition_dir}/GLSL.h")
 
 # --- The parameters, in index order, from the effect's definition: the
 # identifier is the ISF input's name (a GLSL identifier), the name its label.
 zentrel_read_definition("${SOURCE_DIR}/colourwave/effect.json")
+zentrel_read_uniform_table("${definition_dir}/GLSL.h")
 set(inputs_json "")
 foreach(id IN LISTS EFFECT_PARAMETERS)
   set(label "${P_${id}_NAME}")
@@ -100,67 +94,56 @@ foreach(name IN LISTS EFFECT_PARAMETERS)
   replace_word(fragment ${name} "wave${name}" _)
 endforeach()
 
-# The plug-in's uniforms are the host's inputs here: their declarations go,
-# and each must be one this script knows how to feed. (Matched without
-# their ';', which would split a CMake list.)
-set(host_uniforms inputTexture resolution)
-set(known_uniforms ${host_uniforms})
-foreach(id IN LISTS EFFECT_PARAMETERS)
-  string(REGEX REPLACE "\\..*" "" uniform "${P_${id}_UNIFORM}")
-  list(APPEND known_uniforms ${uniform})
-endforeach()
+# The plug-in's uniforms are the host's inputs here: their declarations go.
+# (Matched without their ';', which would split a CMake list.)
 string(REGEX MATCHALL "uniform [a-zA-Z0-9]+ [A-Za-z0-9_]+" declarations "${fragment}")
 foreach(declaration IN LISTS declarations)
-  string(REGEX REPLACE "uniform ([a-zA-Z0-9]+) " "" uniform "${declaration}")
-  string(REGEX REPLACE "uniform ([a-zA-Z0-9]+) .*" "\\1" type "${declaration}")
-  if(NOT uniform IN_LIST known_uniforms)
-    fail("uniform '${uniform}' has no ISF counterpart: no parameter of colourwave/effect.json names it")
-  endif()
-  set(type_of_${uniform} ${type})
   string(REGEX REPLACE "${declaration};[ \t]*\n?" "" fragment "${fragment}")
 endforeach()
 
 # The texel: the plug-in's quad carries the image's texture coordinates, ISF
 # hands the normalised fragment position and samples through its own macro,
-# which knows the image's placement and orientation in the host.
+# which knows the image's placement and orientation in the host. Its size is
+# ISF's too.
 replace_required(fragment "gl_TexCoord[0].st" "isf_FragNormCoord")
-replace_required(fragment "texture2D(inputTexture, " "IMG_NORM_PIXEL(inputImage, ")
-replace_word(fragment resolution RENDERSIZE _)
-
-# Each parameter where the definition says the plug-in puts it.
-foreach(id IN LISTS EFFECT_PARAMETERS)
-  set(uniform "${P_${id}_UNIFORM}")
-  set(where "parameter ${id} (uniform ${uniform} in colourwave/effect.json)")
-  if(uniform STREQUAL "time")
-    # The plug-in sums speed factor x frame time from frame to frame; ISF
-    # keeps no float state between frames, so the phase is the factor times
-    # TIME.
-    if(NOT P_${id}_KIND STREQUAL "number")
-      fail("${where}: only a number can drive the clock")
-    endif()
-    set(value "(SpeedFactor(${id}) * TIME)")
-  elseif(P_${id}_KIND STREQUAL "switch")
-    # The switch arrives as a bool: 0 or 1, which is what the plug-in's
-    # truncation makes of the values a switch sends.
-    if(NOT DEFINED type_of_${uniform} OR NOT type_of_${uniform} MATCHES "^(int|float)$")
-      fail("${where}: a switch needs an int or float uniform of that name in the fragment source")
-    endif()
-    set(value "${type_of_${uniform}}(${id})")
-  else()
-    set(value "${id}")
-  endif()
-  if(uniform MATCHES "\\.")
-    # One component of a two-component uniform, as the plug-in fills it.
-    replace_required(fragment "${uniform}" "${value}")
-  else()
-    replace_word(fragment ${uniform} "${value}" n)
-    if(n EQUAL 0)
-      fail("${where}: the fragment source no longer reads '${uniform}'")
-    endif()
+foreach(uniform IN LISTS PROGRAM_UNIFORMS)
+  if(U_${uniform}_SOURCE STREQUAL "TextureUnit")
+    replace_required(fragment "texture2D(${uniform}, " "IMG_NORM_PIXEL(inputImage, ")
+  elseif(U_${uniform}_SOURCE STREQUAL "ViewportSize")
+    replace_word(fragment ${uniform} RENDERSIZE _)
   endif()
 endforeach()
 
-foreach(uniform IN LISTS known_uniforms)
+# Each parameter where the table puts it.
+foreach(uniform IN LISTS PROGRAM_UNIFORMS)
+  set(source "${U_${uniform}_SOURCE}")
+  foreach(component id IN ZIP_LISTS U_${uniform}_COMPONENTS U_${uniform}_PARAMETERS)
+    set(where "parameter ${id} (uniform ${component} in colourwave/effect.json)")
+    if(source STREQUAL "Clock")
+      # The plug-in sums speed factor x frame time from frame to frame; ISF
+      # keeps no float state between frames, so the phase is the factor
+      # times TIME.
+      set(value "(SpeedFactor(${id}) * TIME)")
+    elseif(source STREQUAL "Switch")
+      # The switch arrives as a bool: 0 or 1, which is what the plug-in's
+      # truncation makes of the values a switch sends.
+      set(value "${U_${uniform}_TYPE}(${id})")
+    else()
+      set(value "${id}")
+    endif()
+    if(component MATCHES "\\.")
+      # One component of a two-component uniform, as the plug-in fills it.
+      replace_required(fragment "${component}" "${value}")
+    else()
+      replace_word(fragment ${component} "${value}" n)
+      if(n EQUAL 0)
+        fail("${where}: the fragment source no longer reads '${component}'")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+foreach(uniform IN LISTS PROGRAM_UNIFORMS)
   replace_word(fragment ${uniform} "" left)
   if(left GREATER 0)
     fail("'${uniform}' is still used in a way this script does not rewrite")

@@ -48,7 +48,9 @@ ParamValues FilterInstance::Values() const {
   return values;
 }
 
-void FilterInstance::Tick(float seconds) { clock.Advance(Values()[colourwave::Speed], seconds); }
+void FilterInstance::Tick(float seconds) {
+  clock.Advance(Values()[colourwave::clockParameter], seconds);
+}
 
 gs_color_space FilterInstance::OutputSpace() const noexcept {
   const gs_color_space space = SourceSpace(obs_filter_get_target(source));

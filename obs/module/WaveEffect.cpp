@@ -3,7 +3,7 @@
 #include <graphics/vec2.h>
 #include <util/bmem.h>
 
-#include <colourwave/Mappings.h>
+#include <colourwave/UniformValues.h>
 
 namespace zentrel_obs {
 
@@ -26,16 +26,11 @@ bool WaveEffect::Load(const char* path, std::string& error) {
     return false;
   }
   bfree(errors);
-  struct Uniform {
-    gs_eparam_t*& param;
-    const char* name;
-  };
-  for (const Uniform& uniform :
-       {Uniform{paramV1, "paramV1"}, Uniform{paramV2, "paramV2"}, Uniform{paramV3, "paramV3"},
-        Uniform{param1, "param1"}, Uniform{mode, "mode"}, Uniform{time, "time"},
-        Uniform{resolution, "resolution"}}) {
-    uniform.param = gs_effect_get_param_by_name(effect, uniform.name);
-    if (!uniform.param) {
+  for (const colourwave::UniformDefinition& uniform : colourwave::uniforms) {
+    if (uniform.source == colourwave::UniformSource::TextureUnit) continue;
+    gs_eparam_t*& param = params[static_cast<std::uint32_t>(uniform.uniform)];
+    param = gs_effect_get_param_by_name(effect, uniform.name);
+    if (!param) {
       error = std::string(path) + " has no uniform " + uniform.name;
       Release();
       return false;
@@ -47,18 +42,25 @@ bool WaveEffect::Load(const char* path, std::string& error) {
 void WaveEffect::Release() noexcept {
   gs_effect_destroy(effect);
   effect = nullptr;
+  params = {};
 }
 
 void WaveEffect::SetUniforms(const ParamValues& values, float phase, std::uint32_t width,
                              std::uint32_t height) noexcept {
-  using namespace colourwave;
-  SetPair(resolution, static_cast<float>(width), static_cast<float>(height));
-  SetPair(paramV1, values[Phase], values[Frequence]);
-  SetPair(paramV2, values[Saturation], values[RGBDecal]);
-  SetPair(paramV3, values[Amplitude], values[Range]);
-  gs_effect_set_float(param1, values[Threshold]);
-  gs_effect_set_float(time, phase);
-  gs_effect_set_int(mode, ModeFromProcessAlpha(values[ProcessAlpha]));
+  using colourwave::UniformType;
+  const colourwave::FrameValues frame{static_cast<float>(width), static_cast<float>(height), phase};
+  const auto valueOf = [&values](colourwave::ParamIndex index) { return values[index]; };
+  for (const colourwave::UniformDefinition& uniform : colourwave::uniforms) {
+    gs_eparam_t* const param = params[static_cast<std::uint32_t>(uniform.uniform)];
+    if (!param) continue;
+    const colourwave::UniformValue value = colourwave::PackUniform(uniform, valueOf, frame);
+    switch (uniform.type) {
+      case UniformType::Sampler2D: break;
+      case UniformType::Int: gs_effect_set_int(param, value.whole); break;
+      case UniformType::Float: gs_effect_set_float(param, value.x); break;
+      case UniformType::Vec2: SetPair(param, value.x, value.y); break;
+    }
+  }
 }
 
 }  // namespace zentrel_obs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,8 +11,8 @@
 namespace zentrel_obs {
 
 // The colour-wave effect file and its uniforms, which carry the plug-in's
-// names and are filled as the plug-in fills them. Every call needs the
-// graphics context.
+// names and are filled through the same table as the plug-in's. Every call
+// needs the graphics context.
 class WaveEffect {
  public:
   WaveEffect() = default;
@@ -30,13 +31,9 @@ class WaveEffect {
 
  private:
   gs_effect_t* effect = nullptr;
-  gs_eparam_t* paramV1 = nullptr;
-  gs_eparam_t* paramV2 = nullptr;
-  gs_eparam_t* paramV3 = nullptr;
-  gs_eparam_t* param1 = nullptr;
-  gs_eparam_t* mode = nullptr;
-  gs_eparam_t* time = nullptr;
-  gs_eparam_t* resolution = nullptr;
+  // In the table's order. The input texture's stays null: OBS binds the
+  // source's picture as its own `image`.
+  std::array<gs_eparam_t*, colourwave::uniformCount> params{};
 };
 
 }  // namespace zentrel_obs

@@ -7,7 +7,6 @@
 // What the clock and the program make of stored parameter values and of
 // the host's texture sizes.
 
-using colourwave::ModeFromProcessAlpha;
 using colourwave::SpeedFactor;
 
 // The part of the texture the image covers, from the unsigned sizes in

@@ -3,6 +3,7 @@
 #include <colourwave/Parameters.h>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/CFreeFrameGLPlugin.h"
 #include "shader/FFGLShader.h"
@@ -26,22 +27,35 @@ class ZentrelV1 : public CFreeFrameGLPlugin {
   std::uint32_t RenderFrame(const FrameRecord* frame) override;
 
  private:
-  // The values in the order the program takes them: Phase and Frequence
-  // make paramV1, Saturation and RGBDecal paramV2, Amplitude and Range
-  // paramV3, Threshold param1; then the two that reach it another way, Speed
-  // through the clock and Process Alpha as mode. Not the index order.
-  static constexpr std::array<ParamIndex, paramTotal> storageOrder = {
-      ParamIndex::Phase,     ParamIndex::Frequence, ParamIndex::Saturation,
-      ParamIndex::RGBDecal,  ParamIndex::Amplitude, ParamIndex::Range,
-      ParamIndex::Threshold, ParamIndex::Speed,     ParamIndex::ProcessAlpha};
+  using Uniform = colourwave::Uniform;
+  using UniformSource = colourwave::UniformSource;
+
+  // The values in the order the program takes them: first those it takes as
+  // they are, in the order of its uniforms and components (Phase and
+  // Frequence make paramV1, ...), then the clock's driver and the switch.
+  // Not the index order.
+  static constexpr std::array<ParamIndex, paramTotal> storageOrder = [] {
+    std::array<ParamIndex, paramTotal> order{};
+    std::uint32_t next = 0;
+    for (const UniformSource source :
+         {UniformSource::Values, UniformSource::Clock, UniformSource::Switch}) {
+      for (const colourwave::UniformDefinition& uniform : colourwave::uniforms) {
+        if (uniform.source != source) continue;
+        for (std::uint32_t i = 0; i < uniform.parameterCount; ++i) {
+          order[next++] = uniform.parameters[i];
+        }
+      }
+    }
+    return order;
+  }();
   // Where each parameter's value lies in `values`, by parameter index.
   static constexpr std::array<std::uint32_t, paramTotal> slotOf = [] {
     std::array<std::uint32_t, paramTotal> slots{};
     for (std::uint32_t slot = 0; slot < paramTotal; ++slot) slots[storageOrder[slot]] = slot;
     return slots;
   }();
-  // A parameter named twice above would leave another without a slot and
-  // share its value with a third.
+  // A parameter the table left out, or named twice, would leave another
+  // without a slot and share its value with a third.
   static_assert(
       [] {
         for (std::uint32_t index = 0; index < paramTotal; ++index) {
@@ -51,8 +65,16 @@ class ZentrelV1 : public CFreeFrameGLPlugin {
       }(),
       "every parameter has a slot of its own");
 
+  static constexpr std::array<std::int32_t, colourwave::uniformCount> notLookedUp = [] {
+    std::array<std::int32_t, colourwave::uniformCount> none{};
+    for (std::int32_t& location : none) location = -1;
+    return none;
+  }();
+
   float Value(ParamIndex index) const { return values[slotOf[index]]; }
+  std::int32_t& Location(Uniform uniform) { return locations[static_cast<std::uint32_t>(uniform)]; }
   void AdvanceClock();
+  void HandOverUniforms();
 
   std::array<float, paramTotal> values{};
 
@@ -67,16 +89,9 @@ class ZentrelV1 : public CFreeFrameGLPlugin {
 
   FFGLShader shader;
 
-  struct UniformLocations {
-    std::int32_t inputTexture = -1;
-    std::int32_t paramV1 = -1;
-    std::int32_t paramV2 = -1;
-    std::int32_t paramV3 = -1;
-    std::int32_t param1 = -1;
-    std::int32_t mode = -1;
-    std::int32_t time = -1;
-    std::int32_t resolution = -1;
-  } locations;
+  // Where the program keeps each uniform, in the table's order; negative
+  // while not found.
+  std::array<std::int32_t, colourwave::uniformCount> locations = notLookedUp;
 };
 
 // The factory the registration record points to.

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <iterator>
+
+#include <colourwave/UniformValues.h>
 
 #include "effect/ColourWaveSources.h"
 #include "effect/ParamConversions.h"
@@ -8,24 +11,45 @@
 
 namespace gl = platform::gl;
 
+namespace {
+
+using colourwave::Uniform;
+
+// The order a frame sets the uniforms in, the frame's own first and the
+// clock before the switch. Hosts' GL traces have always shown it, so it
+// stays whatever order the program declares them in; the set-up lookups
+// follow the declarations.
+constexpr Uniform frameOrder[] = {Uniform::inputTexture, Uniform::resolution, Uniform::paramV1,
+                                  Uniform::paramV2,      Uniform::paramV3,    Uniform::param1,
+                                  Uniform::time,         Uniform::mode};
+
+// A uniform left out here would never be set.
+constexpr bool SetsEveryUniformOnce() {
+  if (std::size(frameOrder) != colourwave::uniformCount) return false;
+  for (std::uint32_t i = 0; i < colourwave::uniformCount; ++i) {
+    int times = 0;
+    for (const Uniform uniform : frameOrder) times += static_cast<std::uint32_t>(uniform) == i;
+    if (times != 1) return false;
+  }
+  return true;
+}
+static_assert(SetsEveryUniformOnce(), "a frame sets every uniform of the program once");
+
+}  // namespace
+
 std::uint32_t ZentrelV1::SetupGL(const ViewportRecord*) {
   ticksPerMillisecond = static_cast<double>(platform::PerformanceFrequency()) / 1000.0;
   startCounter = platform::PerformanceCounter();
 
   shader.BuildProgram(colourWaveVertexSource, colourWaveFragmentSource);
   shader.Activate();
-  locations.inputTexture = shader.UniformLocation("inputTexture");
-  locations.paramV1 = shader.UniformLocation("paramV1");
-  locations.paramV2 = shader.UniformLocation("paramV2");
-  locations.paramV3 = shader.UniformLocation("paramV3");
-  locations.param1 = shader.UniformLocation("param1");
-  locations.mode = shader.UniformLocation("mode");
-  locations.time = shader.UniformLocation("time");
-  locations.resolution = shader.UniformLocation("resolution");
+  for (const colourwave::UniformDefinition& uniform : colourwave::uniforms) {
+    Location(uniform.uniform) = shader.UniformLocation(uniform.name);
+  }
   // Set even when the lookup found nothing, as the set-up sequence does: a
   // current program ignores location -1 (after a failed build no program is
   // current, and the call leaves a GL error for the host to read).
-  gl::Uniform1i(locations.inputTexture, 0);
+  gl::Uniform1i(Location(Uniform::inputTexture), colourwave::inputTextureUnit);
   shader.Deactivate();
   // A program that failed to build shows in its compile messages and in the
   // frames that follow, not here.
@@ -42,25 +66,33 @@ void ZentrelV1::AdvanceClock() {
   currentTime = static_cast<double>(platform::PerformanceCounter() - startCounter) /
                 ticksPerMillisecond / 1000.0;
   const auto delta = static_cast<float>(currentTime - previousTime);
-  const float advanced = timeAccumulator + SpeedFactor(Value(ParamIndex::Speed)) * delta;
+  const float advanced = timeAccumulator + SpeedFactor(Value(colourwave::clockParameter)) * delta;
   // One NaN or infinite Speed from the host would otherwise poison the
   // accumulator for the rest of the instance's life.
   if (std::isfinite(advanced)) timeAccumulator = advanced;
 }
 
-namespace {
-
 // A location still negative is looked up again and not set this frame.
-template <typename SetValue>
-void SetUniform(FFGLShader& shader, std::int32_t& location, const char* name, SetValue setValue) {
-  if (location < 0) {
-    location = shader.UniformLocation(name);
-    return;
+void ZentrelV1::HandOverUniforms() {
+  using colourwave::UniformType;
+  const colourwave::FrameValues frame{viewportWidth, viewportHeight, timeAccumulator};
+  const auto valueOf = [this](ParamIndex index) { return Value(index); };
+  for (const Uniform which : frameOrder) {
+    const colourwave::UniformDefinition& uniform = colourwave::UniformOf(which);
+    std::int32_t& location = Location(which);
+    if (location < 0) {
+      location = shader.UniformLocation(uniform.name);
+      continue;
+    }
+    const colourwave::UniformValue value = colourwave::PackUniform(uniform, valueOf, frame);
+    switch (uniform.type) {
+      case UniformType::Sampler2D:
+      case UniformType::Int: gl::Uniform1i(location, value.whole); break;
+      case UniformType::Float: gl::Uniform1f(location, value.x); break;
+      case UniformType::Vec2: gl::Uniform2f(location, value.x, value.y); break;
+    }
   }
-  setValue(location);
 }
-
-}  // namespace
 
 std::uint32_t ZentrelV1::RenderFrame(const FrameRecord* frame) {
   AdvanceClock();
@@ -79,26 +111,7 @@ std::uint32_t ZentrelV1::RenderFrame(const FrameRecord* frame) {
   const float tu = TextureExtent(texture.imageWidth, texture.textureWidth);
   const float tv = TextureExtent(texture.imageHeight, texture.textureHeight);
 
-  SetUniform(shader, locations.inputTexture, "inputTexture",
-             [](std::int32_t at) { gl::Uniform1i(at, 0); });
-  SetUniform(shader, locations.resolution, "resolution",
-             [this](std::int32_t at) { gl::Uniform2f(at, viewportWidth, viewportHeight); });
-  SetUniform(shader, locations.paramV1, "paramV1", [this](std::int32_t at) {
-    gl::Uniform2f(at, Value(ParamIndex::Phase), Value(ParamIndex::Frequence));
-  });
-  SetUniform(shader, locations.paramV2, "paramV2", [this](std::int32_t at) {
-    gl::Uniform2f(at, Value(ParamIndex::Saturation), Value(ParamIndex::RGBDecal));
-  });
-  SetUniform(shader, locations.paramV3, "paramV3", [this](std::int32_t at) {
-    gl::Uniform2f(at, Value(ParamIndex::Amplitude), Value(ParamIndex::Range));
-  });
-  SetUniform(shader, locations.param1, "param1",
-             [this](std::int32_t at) { gl::Uniform1f(at, Value(ParamIndex::Threshold)); });
-  SetUniform(shader, locations.time, "time",
-             [this](std::int32_t at) { gl::Uniform1f(at, timeAccumulator); });
-  SetUniform(shader, locations.mode, "mode", [this](std::int32_t at) {
-    gl::Uniform1i(at, ModeFromProcessAlpha(Value(ParamIndex::ProcessAlpha)));
-  });
+  HandOverUniforms();
 
   gl::ActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.textureId);

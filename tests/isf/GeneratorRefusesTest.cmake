@@ -44,7 +44,8 @@ function(expect_refusal name find replacement expected)
 endfunction()
 
 expect_refusal("an unknown uniform" "uniform float time;"
-  "uniform float time;\nuniform float extra;" "uniform 'extra' has no ISF counterpart")
+  "uniform float time;\nuniform float extra;"
+  "parameters[].uniform: no parameter fills 'extra', which the fragment source declares")
 expect_refusal("a whole vec2 uniform" "float t = paramV1.x"
   "float t = length(paramV1) + paramV1.x" "'paramV1' is still used")
 expect_refusal("another texel fetch" "texture2D(inputTexture, uv)"
@@ -55,9 +56,9 @@ expect_refusal("a parameter the program never reads" "    {\n      \"identifier\
      \"explanation\": \"x\", \"animates\": true, \"uniform\": \"extra\",
      \"display\": {\"scale\": 1, \"decimals\": 1, \"suffix\": \"\"}},
     {\n      \"identifier\": \"ProcessAlpha\""
-  "the fragment source no longer reads 'extra'")
+  "parameters[8] (Extra).uniform: 'extra' is no uniform the fragment source declares")
 expect_refusal("a uniform no parameter names" "\"uniform\": \"param1\"" "\"uniform\": \"param2\""
-  "uniform 'param1' has no ISF counterpart")
+  "parameters[7] (Threshold).uniform: 'param2' is no uniform the fragment source declares")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) failed")
