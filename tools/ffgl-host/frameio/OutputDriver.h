@@ -42,7 +42,7 @@ struct OutputRequest {
 // One output format, the way mpv keeps its video outputs: a record of what
 // it is called, which paths it claims, what it refuses and how it opens its
 // sink, defined in a file of its own and named in the list of
-// OutputDrivers.cpp.
+// frameio/CMakeLists.txt.
 struct OutputDriver {
   const char* name;  // "picture"
   const char* help;  // its words in -o's help: ".png (one picture)"

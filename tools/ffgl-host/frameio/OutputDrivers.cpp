@@ -2,27 +2,15 @@
 
 #include <utility>
 
+#include "frameio/OutputDriverList.h"
 #include "frameio/VideoNames.h"
 
-// The drivers' records, each defined in its own file (RawStreamSink.cpp,
-// SequenceSink.cpp, ...), and their list: a new format is its file, and its
-// line in the list with its declaration here, as mpv lists its outputs.
-extern const OutputDriver rawStreamDriver;
-extern const OutputDriver sequenceDriver;
-extern const OutputDriver pictureDriver;
-extern const OutputDriver rawFileDriver;
-extern const OutputDriver videoDriver;  // in builds with video files only
-
+// The drivers' records are each defined in its own file (RawStreamSink.cpp,
+// SequenceSink.cpp, ...) and listed in frameio/CMakeLists.txt, from which the
+// declarations and the list come: a new format is its file and its word in
+// that list, as mpv lists its outputs.
 const std::vector<const OutputDriver*>& OutputDrivers() {
-  static const std::vector<const OutputDriver*> drivers = {
-    &rawStreamDriver,
-    &sequenceDriver,
-    &pictureDriver,
-    &rawFileDriver,
-#if defined(FFGL_HOST_VIDEO)
-    &videoDriver,  // last: it claims every name the others leave
-#endif
-  };
+  static const std::vector<const OutputDriver*> drivers = {FRAMEIO_OUTPUT_DRIVERS};
   return drivers;
 }
 
