@@ -1,4 +1,4 @@
-#include "HostClock.h"
+#include "hostclock/HostClock.h"
 
 #if defined(__linux__)
 

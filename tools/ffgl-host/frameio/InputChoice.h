@@ -27,9 +27,10 @@ struct InputChoice {
 
 // Decides what the request names before anything is opened. A name that
 // exists is that file whatever '%' it holds; else a name with '%' is a
-// frame pattern; a name that does not end as a picture is a video. False
-// with a one-line reason: a malformed pattern, a video where this build has
-// none, a range for an input that is no video.
+// frame pattern; a name that does not end as a picture is a video where
+// this build reads video, and a picture elsewhere. False with a one-line
+// reason: a malformed pattern, a video file name where this build has no
+// video, a range for an input that is no video.
 bool ChooseInput(const InputRequest& request, InputChoice& choice, std::string& error);
 
 // The source for the choice, not opened yet.
